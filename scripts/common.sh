@@ -4,6 +4,8 @@ KX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KX_BUILD=${KX_BUILD:-$KX_ROOT/build}
 KX_BUILD_ASAN=${KX_BUILD_ASAN:-$KX_ROOT/build-asan}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kx-ccache}
+# Paths relative to the checkout, so several checkouts of the project share cache hits.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$KX_ROOT}
 
 # Runs a command as root: directly when we are root, else through sudo.
 as_root() {
