@@ -4,38 +4,50 @@
 
 #include "app/LanguageTable.h"
 #include "app/Version.h"
-#include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "platform/ProgramPath.h"
 
 namespace kx::cli {
+namespace {
 
-int RunVersion(const std::vector<std::string>& words) {
-    if (!words.empty()) return UsageError("usage: kxcard version");
-    std::printf("%s\n", JsonObject()
-                            .Add("program", kViewerExecutableName)
-                            .Add("version", BuildVersionText())
-                            .str()
-                            .c_str());
+struct TextOptions {
+    std::string key;
+    int section = 0;
+    std::string programFolder;
+    std::string language;
+};
+
+int RunVersion() {
+    PrintJson({{"program", kViewerExecutableName}, {"version", BuildVersionText()}});
     return 0;
 }
 
-int RunText(const std::vector<std::string>& words) {
-    Arguments args(words, {"--program-dir", "--language"});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() != 2)
-        return UsageError("usage: kxcard text KEY SECTION [--program-dir DIR] [--language NAME]");
-    const std::string& section = args.positional()[1];
-    if (section != "0" && section != "1" && section != "2")
-        return UsageError("SECTION must be 0, 1 or 2");
-
+int RunText(const TextOptions& options) {
     LanguageTable table;
-    table.Select(args.Option("--language").value_or(std::string(kViewerLanguage)),
-                 args.Option("--program-dir").value_or(ExecutableFolder().string()));
-    const std::string& text = table.Text(args.positional()[0], section[0] - '0');
+    table.Select(options.language.empty() ? std::string(kViewerLanguage) : options.language,
+                 options.programFolder.empty() ? ExecutableFolder().string()
+                                               : options.programFolder);
+    const std::string& text = table.Text(options.key, options.section);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     return 0;
+}
+
+}  // namespace
+
+void AddAppCommands(CommandLine& line) {
+    line.Add(line.root(), "version", "Print the program's name and version", RunVersion);
+
+    auto options = std::make_shared<TextOptions>();
+    CLI::App* text = line.Add(line.root(), "text", "Print a text of the language files",
+                              [options] { return RunText(*options); });
+    text->add_option("KEY", options->key, "the text's key")->required();
+    AddWhole(*text, "SECTION", options->section, int{kSectionLabel}, int{kSectionTooltip},
+             "0 label, 1 message, 2 tool tip")
+        ->required();
+    text->add_option("--program-dir", options->programFolder,
+                     "the folder holding lng/ (default: the program's folder)");
+    text->add_option("--language", options->language, "the language file's name");
 }
 
 }  // namespace kx::cli

@@ -1,12 +1,9 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
 
 namespace kx::cli {
 
-// kxcard version
-int RunVersion(const std::vector<std::string>& words);
-// kxcard text KEY SECTION [--program-dir DIR] [--language NAME]
-int RunText(const std::vector<std::string>& words);
+// kxcard version; kxcard text KEY SECTION [--program-dir DIR] [--language NAME]
+void AddAppCommands(CommandLine& line);
 
 }  // namespace kx::cli

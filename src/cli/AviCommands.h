@@ -1,16 +1,14 @@
 #pragma once
-#include <string>
-#include <vector>
+// The AVI side of kxcard info, samples and export.
+#include <filesystem>
+
+#include "cli/MediaCommands.h"
 
 namespace kx::cli {
 
-// kxcard info FILE.avi
-int RunAviInfo(const std::vector<std::string>& words);
-// kxcard samples FILE.avi
-int RunAviSamples(const std::vector<std::string>& words);
-// kxcard export SRC.avi OUT [--from S] [--to E] [--no-sound] [--front] [--rear]
-int RunAviExport(const std::vector<std::string>& words);
-// kxcard avi-demo OUT_DIR [--seconds N]
-int RunAviDemo(const std::vector<std::string>& words);
+int RunAviInfo(const std::filesystem::path& path);
+int RunAviSamples(const std::filesystem::path& path);
+// --from defaults to 0 and --to to the end; both cameras unless --front or --rear.
+int RunAviExport(const ExportOptions& options);
 
 }  // namespace kx::cli

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <type_traits>
@@ -14,17 +15,12 @@
 #include "camera/CameraIdentification.h"
 #include "camera/CameraPaths.h"
 #include "camera/CredentialProtection.h"
-#include "cli/Arguments.h"
+#include "cli/HelperPrograms.h"
 #include "cli/Json.h"
-#include "cli/JsonReader.h"
+#include "cli/JsonSequence.h"
 
 namespace kx::cli {
 namespace {
-
-constexpr const char* kCameraUsage =
-    "usage: kxcard camera identify ROOT | camera get ROOT [--show-password] | "
-    "camera put ROOT FILE.json";
-constexpr const char* kPasswordUsage = "usage: kxcard password encode TEXT | password decode HEX";
 
 // Top-level members of "camera get" that describe the card rather than a setting; "camera put"
 // accepts and ignores them so that the output of get can be fed back.
@@ -41,9 +37,9 @@ bool IsDirectory(const std::string& root) {
 }
 
 // One section of the record as a JSON object; the password only when asked for.
-std::string SectionJson(const ConfigSection& section, const CameraConfig& config,
-                        int firmwareVersion, bool showPassword) {
-    JsonObject object;
+Json SectionJson(const ConfigSection& section, const CameraConfig& config, int firmwareVersion,
+                 bool showPassword) {
+    Json object = Json::object();
     for (const ConfigKey& key : section.loadOrder) {
         if (!KeyPresent(key, firmwareVersion)) continue;
         std::visit(
@@ -52,16 +48,16 @@ std::string SectionJson(const ConfigSection& section, const CameraConfig& config
                 using Field = std::remove_cvref_t<decltype(field)>;
                 if constexpr (IsFixedText<Field>::value) {
                     if (key.protectedPassword && !showPassword)
-                        object.Add(kPasswordSetMember, field.empty() ? 0 : 1);
+                        object[std::string(kPasswordSetMember)] = field.empty() ? 0 : 1;
                     else
-                        object.Add(key.name, field.view());
+                        object[std::string(key.name)] = field.view();
                 } else {
-                    object.Add(key.name, static_cast<std::int64_t>(field));
+                    object[std::string(key.name)] = static_cast<std::int64_t>(field);
                 }
             },
             key.field);
     }
-    return object.str();
+    return object;
 }
 
 // A setting given to "camera put", checked against its field.
@@ -71,8 +67,20 @@ struct Change {
     std::string text;
 };
 
+// A number written as an integer (no fraction, no exponent) that fits 64 bits.
+std::optional<std::int64_t> JsonInteger(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    return std::nullopt;
+}
+
 std::optional<Change> CheckValue(const ConfigSection& section, const ConfigKey& key,
-                                 const JsonValue& value, int firmwareVersion, std::string& error) {
+                                 const Json& value, int firmwareVersion, std::string& error) {
     const std::string where = std::string(section.name) + "." + std::string(key.name);
     if (!KeyPresent(key, firmwareVersion)) {
         error = where + " is not a setting of firmware " + FirmwareVersionLabel(firmwareVersion) +
@@ -85,21 +93,22 @@ std::optional<Change> CheckValue(const ConfigSection& section, const ConfigKey& 
         [&](auto member) {
             using Field = std::remove_cvref_t<decltype(std::declval<CameraConfig&>().*member)>;
             if constexpr (IsFixedText<Field>::value) {
-                if (value.type != JsonValue::Type::String) {
+                if (!value.is_string()) {
                     error = where + " must be a string";
                     return false;
                 }
-                if (value.text.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
+                const std::string& text = value.get_ref<const std::string&>();
+                if (text.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
                     error = where + " must not hold a line break or a zero character";
                     return false;
                 }
-                change.text = std::string(CutUtf8(value.text, Field::kCapacity));
-                if (change.text.size() != value.text.size())
+                change.text = std::string(CutUtf8(text, Field::kCapacity));
+                if (change.text.size() != text.size())
                     Warn(where + " cut to " + std::to_string(change.text.size()) +
                          " bytes (it holds at most " + std::to_string(Field::kCapacity) + ")");
                 return true;
             } else {
-                std::optional<std::int64_t> number = value.Integer();
+                std::optional<std::int64_t> number = JsonInteger(value);
                 if (!number) {
                     error = where + " must be an integer";
                     return false;
@@ -139,26 +148,29 @@ bool IsDescriptive(std::string_view name) {
 }
 
 // Every setting of every object, in the order given; nothing when one of them is not valid.
-std::optional<std::vector<Change>> CheckInput(const std::vector<JsonValue>& objects,
+std::optional<std::vector<Change>> CheckInput(const std::vector<Json>& objects,
                                               int firmwareVersion, std::string& error) {
     std::vector<Change> changes;
-    for (const JsonValue& object : objects) {
-        if (object.type != JsonValue::Type::Object) {
+    for (const Json& object : objects) {
+        if (!object.is_object()) {
             error = "the input must hold JSON objects";
             return std::nullopt;
         }
-        for (const auto& [sectionName, members] : object.members) {
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const std::string& sectionName = member.key();
             if (IsDescriptive(sectionName)) continue;
             const ConfigSection* section = FindSection(sectionName);
             if (!section) {
                 error = "unknown section " + sectionName;
                 return std::nullopt;
             }
-            if (members.type != JsonValue::Type::Object) {
+            const Json& members = member.value();
+            if (!members.is_object()) {
                 error = sectionName + " must be an object";
                 return std::nullopt;
             }
-            for (const auto& [keyName, value] : members.members) {
+            for (auto setting = members.begin(); setting != members.end(); ++setting) {
+                const std::string& keyName = setting.key();
                 if (section->flag == kSectionWifi && keyName == kPasswordSetMember) continue;
                 const ConfigKey* key = FindKey(*section, keyName);
                 if (!key) {
@@ -166,7 +178,7 @@ std::optional<std::vector<Change>> CheckInput(const std::vector<JsonValue>& obje
                     return std::nullopt;
                 }
                 std::optional<Change> change =
-                    CheckValue(*section, *key, value, firmwareVersion, error);
+                    CheckValue(*section, *key, setting.value(), firmwareVersion, error);
                 if (!change) return std::nullopt;
                 changes.push_back(std::move(*change));
             }
@@ -241,54 +253,44 @@ std::optional<OpenedSettings> OpenSettings(const std::string& root, std::string&
     return OpenedSettings{std::move(*identity), *config};
 }
 
-int CameraIdentify(const Arguments& args) {
-    if (args.positional().size() != 2) return UsageError(kCameraUsage);
-    const std::string& root = args.positional()[1];
+int CameraIdentify(const std::string& root) {
     if (!IsDirectory(root)) return Failure("no such card folder: " + root);
     std::optional<CardIdentity> identity = IdentifyCard(root);
     CardIdentity shown = identity.value_or(CardIdentity{});
-    std::printf("%s\n", JsonObject()
-                            .Add("identified", identity ? 1 : 0)
-                            .Add("firmware", shown.firmware)
-                            .Add("model", shown.model)
-                            .Add("language", shown.language)
-                            .Add("option", shown.option)
-                            .str()
-                            .c_str());
+    PrintJson({{"identified", identity ? 1 : 0},
+               {"firmware", shown.firmware},
+               {"model", shown.model},
+               {"language", shown.language},
+               {"option", shown.option}});
     return 0;
 }
 
-int CameraGet(const Arguments& args) {
-    if (args.positional().size() != 2) return UsageError(kCameraUsage);
-    const std::string& root = args.positional()[1];
+int CameraGet(const std::string& root, bool showPassword) {
     if (!IsDirectory(root)) return Failure("no such card folder: " + root);
     std::string error;
     std::optional<OpenedSettings> opened = OpenSettings(root, error);
     if (!opened) {
-        std::printf("%s\n", JsonObject().Add("accepted", 0).str().c_str());
+        PrintJson({{"accepted", 0}});
         return Failure(error);
     }
     const int firmware = opened->identity.descriptor.firmwareVersion;
-    JsonObject object;
-    object.Add("accepted", 1)
-        .Add("title", opened->identity.title)
-        .Add("version", firmware)
-        .Add("voiceHidden", opened->identity.descriptor.voiceRecordHidden ? 1 : 0);
+    Json object = {{"accepted", 1},
+                   {"title", opened->identity.title},
+                   {"version", firmware},
+                   {"voiceHidden", opened->identity.descriptor.voiceRecordHidden ? 1 : 0}};
     for (const ConfigSection& section : ConfigSections())
-        object.AddRaw(section.name,
-                      SectionJson(section, opened->config, firmware, args.Flag("--show-password")));
-    std::printf("%s\n", object.str().c_str());
+        object[std::string(section.name)] =
+            SectionJson(section, opened->config, firmware, showPassword);
+    PrintJson(object);
     return 0;
 }
 
-int CameraPut(const Arguments& args) {
-    if (args.positional().size() != 3) return UsageError(kCameraUsage);
-    const std::string& root = args.positional()[1];
+int CameraPut(const std::string& root, const std::string& inputName) {
     if (!IsDirectory(root)) return Failure("no such card folder: " + root);
-    std::optional<std::string> input = ReadInput(args.positional()[2]);
-    if (!input) return Failure("cannot read " + args.positional()[2]);
+    std::optional<std::string> input = ReadInput(inputName);
+    if (!input) return Failure("cannot read " + inputName);
     std::string error;
-    std::optional<std::vector<JsonValue>> objects = ParseJsonSequence(*input, error);
+    std::optional<std::vector<Json>> objects = ParseJsonSequence(*input, error);
     if (!objects) return Failure("not JSON: " + error);
 
     // Everything is checked before the card is touched.
@@ -312,55 +314,99 @@ int CameraPut(const Arguments& args) {
         return Failure("cannot write the camera's settings file " +
                        SettingsFilePath(root).string() + "; it is unchanged");
 
-    std::string written = "[";
-    for (const ConfigSection& section : ConfigSections()) {
-        if (!(flags & section.flag)) continue;
-        if (written.size() > 1) written += ',';
-        written += JsonString(section.name);
-    }
-    written += "]";
-    std::printf("%s\n", JsonObject().AddRaw("written", written).str().c_str());
+    Json written = Json::array();
+    for (const ConfigSection& section : ConfigSections())
+        if (flags & section.flag) written.push_back(section.name);
+    PrintJson({{"written", written}});
     return 0;
+}
+
+int EncodePasswordText(const std::string& value) {
+    PlainPassword plain;
+    if (!plain.Assign(value))
+        Warn("password cut to " + std::to_string(plain.view().size()) +
+             " bytes (it holds at most " + std::to_string(kPlainPasswordBytes) + ")");
+    std::string text;
+    if (EncodePassword(plain, text) != 0) return Failure("the cipher is not available");
+    PrintJson({{"protected", text}});
+    return 0;
+}
+
+int DecodePasswordText(const std::string& value) {
+    PlainPassword plain;
+    if (DecodePassword(value, plain) != 0)
+        return Failure("not a protected password: 64 hexadecimal digits expected");
+    PrintJson({{"password", plain.view()}});
+    return 0;
+}
+
+struct CameraOptions {
+    std::string root;
+    bool showPassword = false;
+    std::string input;
+};
+
+// A password subcommand's one argument. It may begin with "-" (a password is any text), so a
+// word CLI11 does not know as an option is taken too; "--" before it also works.
+struct PasswordArgument {
+    std::string value;
+    CLI::App* command = nullptr;
+    CLI::Option* positional = nullptr;
+
+    std::optional<std::string> Take() const {
+        std::vector<std::string> extra = command->remaining();
+        if (positional->count() > 0) {
+            // CLI11 leaves the "--" that ended the options among the unknown words.
+            if (extra.empty() || (extra.size() == 1 && extra.front() == "--")) return value;
+            return std::nullopt;
+        }
+        if (extra.size() != 1) return std::nullopt;
+        return extra.front();
+    }
+};
+
+CLI::App* AddPasswordAction(CommandLine& line, CLI::App& password, const std::string& name,
+                            const std::string& description, const std::string& argument,
+                            int (*action)(const std::string&)) {
+    auto taken = std::make_shared<PasswordArgument>();
+    taken->command = line.Add(password, name, description, [taken, action, name, argument] {
+        std::optional<std::string> value = taken->Take();
+        if (!value) return UsageError("password " + name + " needs exactly one " + argument);
+        return action(*value);
+    });
+    taken->positional = taken->command->add_option(argument, taken->value, "");
+    taken->command->allow_extras();
+    return taken->command;
 }
 
 }  // namespace
 
-int RunCamera(const std::vector<std::string>& words) {
-    Arguments args(words, {}, {"--show-password"});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().empty()) return UsageError(kCameraUsage);
-    const std::string& action = args.positional()[0];
-    if (action != "get" && args.Flag("--show-password"))
-        return UsageError("--show-password belongs to camera get");
-    if (action == "identify") return CameraIdentify(args);
-    if (action == "get") return CameraGet(args);
-    if (action == "put") return CameraPut(args);
-    return UsageError(kCameraUsage);
-}
+void AddCameraCommands(CommandLine& line) {
+    auto options = std::make_shared<CameraOptions>();
+    CLI::App* camera = line.Add(line.root(), "camera", HelperDescription("camera"));
+    CLI::App* command =
+        line.Add(*camera, "identify", "Print the camera model and firmware the card names",
+                 [options] { return CameraIdentify(options->root); });
+    command->add_option("ROOT", options->root, "the card's root folder")->required();
 
-int RunPassword(const std::vector<std::string>& words) {
-    // No options: a password may begin with "--".
-    if (words.size() != 2) return UsageError(kPasswordUsage);
-    const std::string& action = words[0];
-    const std::string& value = words[1];
-    if (action == "encode") {
-        PlainPassword plain;
-        if (!plain.Assign(value))
-            Warn("password cut to " + std::to_string(plain.view().size()) +
-                 " bytes (it holds at most " + std::to_string(kPlainPasswordBytes) + ")");
-        std::string text;
-        if (EncodePassword(plain, text) != 0) return Failure("the cipher is not available");
-        std::printf("%s\n", JsonObject().Add("protected", text).str().c_str());
-        return 0;
-    }
-    if (action == "decode") {
-        PlainPassword plain;
-        if (DecodePassword(value, plain) != 0)
-            return Failure("not a protected password: 64 hexadecimal digits expected");
-        std::printf("%s\n", JsonObject().Add("password", plain.view()).str().c_str());
-        return 0;
-    }
-    return UsageError(kPasswordUsage);
+    command = line.Add(*camera, "get", "Print the camera's settings as one JSON object",
+                       [options] { return CameraGet(options->root, options->showPassword); });
+    command->add_option("ROOT", options->root, "the card's root folder")->required();
+    command->add_flag("--show-password", options->showPassword,
+                      "print the Wi-Fi password instead of whether one is set");
+
+    command = line.Add(*camera, "put", "Change settings from JSON objects (as get prints them)",
+                       [options] { return CameraPut(options->root, options->input); });
+    command->add_option("ROOT", options->root, "the card's root folder")->required();
+    command->add_option("FILE", options->input, "the JSON file, - for standard input")
+        ->required();
+
+    CLI::App* password = line.Add(line.root(), "password", HelperDescription("password"));
+    AddPasswordAction(line, *password, "encode", "Print the protected form of a password",
+                      "TEXT", EncodePasswordText)
+        ->footer("TEXT may begin with -; write -- before a TEXT that is an option's name.");
+    AddPasswordAction(line, *password, "decode", "Print the password of a protected form",
+                      "HEX", DecodePasswordText);
 }
 
 }  // namespace kx::cli

@@ -1,12 +1,10 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
 
 namespace kx::cli {
 
-// kxcard camera identify ROOT | camera get ROOT [--show-password] | camera put ROOT FILE.json
-int RunCamera(const std::vector<std::string>& words);
+// kxcard camera identify ROOT | camera get ROOT [--show-password] | camera put ROOT FILE.json|-;
 // kxcard password encode TEXT | password decode HEX
-int RunPassword(const std::vector<std::string>& words);
+void AddCameraCommands(CommandLine& line);
 
 }  // namespace kx::cli

@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <memory>
 
 #include "app/LanguageTable.h"
-#include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "format/FormatFat32.h"
 #include "format/FormatTargets.h"
@@ -20,67 +20,56 @@ namespace {
 
 using format::DeviceDescription;
 
-constexpr const char* kFormatUsage =
-    "usage: kxcard format TARGET --yes [--sector-size N] [--partition N] [--program-dir DIR] "
-    "[--language NAME]";
+// An MBR has four primary partitions; 0 is the whole image.
+constexpr std::uint32_t kMaxPartition = 4;
+
+struct FormatOptions {
+    std::string target;
+    bool confirmed = false;
+    std::optional<std::uint32_t> sectorSize;
+    std::optional<std::uint32_t> partition;
+    std::optional<std::string> programFolder;
+    std::optional<std::string> language;
+};
 
 int PrintRefusal(const std::string& reason, const std::string& message = {}) {
-    JsonObject json;
-    json.Add("ok", false).Add("reason", reason);
-    if (!message.empty()) json.Add("message", message);
-    std::printf("%s\n", json.str().c_str());
+    Json json = {{"ok", false}, {"reason", reason}};
+    if (!message.empty()) json["message"] = message;
+    PrintJson(json);
     return Failure(reason);
 }
 
-bool ParseCount(const std::optional<std::string>& text, std::uint32_t& value) {
-    if (!text) return true;
-    auto result = std::from_chars(text->data(), text->data() + text->size(), value);
-    return result.ec == std::errc{} && result.ptr == text->data() + text->size();
-}
-
 // "format_reject1", a line break, "format_reject2" (section "tooltip") in the chosen language.
-std::string RejectMessage(const Arguments& args) {
+std::string RejectMessage(const FormatOptions& options) {
     LanguageTable table;
-    table.Select(args.Option("--language").value_or(std::string(kViewerLanguage)),
-                 args.Option("--program-dir").value_or(ExecutableFolder().string()));
+    table.Select(options.language.value_or(std::string(kViewerLanguage)),
+                 options.programFolder.value_or(ExecutableFolder().string()));
     std::string message = table.Text("format_reject1", kSectionTooltip);
     message += "\n";
     message += table.Text("format_reject2", kSectionTooltip);
     return message;
 }
 
-}  // namespace
-
-int RunDevices(const std::vector<std::string>& words) {
-    if (!words.empty()) return UsageError("usage: kxcard devices");
+int RunDevices() {
     std::string why;
     auto catalog = format::LoadActiveCatalog(why);
     if (!catalog) return Failure(why);
     for (const DeviceDescription& device : format::OfferedDevices(*catalog))
-        std::printf("%s\n", JsonObject()
-                                .Add("device", device.device)
-                                .Add("label", device.label)
-                                .Add("free", static_cast<std::int64_t>(device.freeBytes))
-                                .Add("size", static_cast<std::int64_t>(device.sizeBytes))
-                                .Add("removable", 1)
-                                .str()
-                                .c_str());
+        PrintJson({{"device", device.device},
+                   {"label", device.label},
+                   {"free", static_cast<std::int64_t>(device.freeBytes)},
+                   {"size", static_cast<std::int64_t>(device.sizeBytes)},
+                   {"removable", 1}});
     return 0;
 }
 
-int RunFormat(const std::vector<std::string>& words) {
-    Arguments args(words, {"--sector-size", "--partition", "--program-dir", "--language"},
-                   {"--yes"});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() != 1) return UsageError(kFormatUsage);
-    const std::filesystem::path target = args.positional()[0];
-    std::uint32_t sectorSize = 0, partition = 0;
-    if (!ParseCount(args.Option("--sector-size"), sectorSize) ||
-        !ParseCount(args.Option("--partition"), partition) || partition > 4)
-        return UsageError("--sector-size takes a number, --partition a number from 0 to 4");
-    const bool imageOptions = args.Option("--sector-size") || args.Option("--partition");
+int RunFormat(const FormatOptions& options) {
+    const std::filesystem::path target = options.target;
+    const std::uint32_t sectorSize = options.sectorSize.value_or(0);
+    const std::uint32_t partition = options.partition.value_or(0);
+    const bool imageOptions = options.sectorSize || options.partition;
 
-    if (!args.Flag("--yes"))
+    if (!options.confirmed)
         return PrintRefusal("formatting erases everything on " + target.string() +
                             "; nothing was written (add --yes to format)");
 
@@ -92,14 +81,14 @@ int RunFormat(const std::vector<std::string>& words) {
     if (const DeviceDescription* known = format::FindDevice(*catalog, target)) {
         format::TargetVerdict verdict = format::CheckFormatTarget(
             *catalog, *known,
-            format::ProtectedFolders(args.Option("--program-dir").value_or(ExecutableFolder())));
+            format::ProtectedFolders(options.programFolder.value_or(ExecutableFolder())));
         if (!verdict.allowed)
             return PrintRefusal(verdict.reason,
-                                verdict.holdsProtectedFolder ? RejectMessage(args) : "");
+                                verdict.holdsProtectedFolder ? RejectMessage(options) : "");
         if (known->isImage) {
             device = std::make_unique<format::ImageFileDevice>(
                 known->device, sectorSize ? sectorSize : known->imageSectorSize,
-                args.Option("--partition") ? partition : known->imagePartition);
+                options.partition ? partition : known->imagePartition);
         } else {
             if (imageOptions)
                 return UsageError("--sector-size and --partition are for image files only");
@@ -124,16 +113,36 @@ int RunFormat(const std::vector<std::string>& words) {
         if (result.wroteSectors) reason += " (the volume was partly written: format it again)";
         return PrintRefusal(reason);
     }
-    std::printf("%s\n", JsonObject()
-                            .Add("ok", true)
-                            .Add("S", static_cast<std::int64_t>(result.layout.bytesPerSector))
-                            .Add("T", static_cast<std::int64_t>(result.layout.totalSectors))
-                            .Add("F", static_cast<std::int64_t>(result.layout.fatSectors))
-                            .Add("C", static_cast<std::int64_t>(result.layout.clusterCount))
-                            .Add("serial", format::VolumeIdText(result.volumeId))
-                            .str()
-                            .c_str());
+    PrintJson({{"ok", true},
+               {"S", static_cast<std::int64_t>(result.layout.bytesPerSector)},
+               {"T", static_cast<std::int64_t>(result.layout.totalSectors)},
+               {"F", static_cast<std::int64_t>(result.layout.fatSectors)},
+               {"C", static_cast<std::int64_t>(result.layout.clusterCount)},
+               {"serial", format::VolumeIdText(result.volumeId)}});
     return 0;
+}
+
+}  // namespace
+
+void AddFormatCommands(CommandLine& line) {
+    line.Add(line.root(), "devices", "List the removable devices that may be formatted",
+             RunDevices);
+
+    auto options = std::make_shared<FormatOptions>();
+    CLI::App* format =
+        line.Add(line.root(), "format", "Format a card or an image file as FAT32 for the camera",
+                 [options] { return RunFormat(*options); });
+    format->add_option("TARGET", options->target, "a device of the list, or an image file")
+        ->required();
+    format->add_flag("--yes", options->confirmed, "erase everything on TARGET");
+    AddWhole(*format, "--sector-size", options->sectorSize, std::uint32_t{1},
+             std::numeric_limits<std::uint32_t>::max(),
+             "bytes per sector of an image file (default 512)");
+    AddWhole(*format, "--partition", options->partition, std::uint32_t{0}, kMaxPartition,
+             "the MBR partition of an image file to format (0: the whole image)");
+    format->add_option("--program-dir", options->programFolder,
+                       "the program's folder (it and the settings folder are protected)");
+    format->add_option("--language", options->language, "the language of the messages");
 }
 
 }  // namespace kx::cli

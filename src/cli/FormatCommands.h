@@ -1,13 +1,10 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
 
 namespace kx::cli {
 
-// kxcard devices
-int RunDevices(const std::vector<std::string>& words);
-// kxcard format TARGET --yes [--sector-size N] [--partition N] [--program-dir DIR]
-//        [--language NAME]
-int RunFormat(const std::vector<std::string>& words);
+// kxcard devices; kxcard format TARGET --yes [--sector-size N] [--partition N]
+// [--program-dir DIR] [--language NAME]
+void AddFormatCommands(CommandLine& line);
 
 }  // namespace kx::cli

@@ -1,82 +1,43 @@
 #include "cli/Json.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 namespace kx::cli {
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += static_cast<char>(c);
-                }
+std::string JsonText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void PrintJson(const Json& value, std::FILE* out) {
+    std::string line = JsonText(value);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+}
+
+Json JsonNumber(double value) {
+    if (!std::isfinite(value)) return nullptr;
+    // Rounded to ten significant digits, the shortest text that reads back as the value is
+    // those digits.
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.10g", value);
+    const double rounded = std::strtod(digits, nullptr);
+    // Whole values below 2^53 are exact as integers and print without a fraction.
+    constexpr double kExactIntegers = 9007199254740992.0;
+    if (rounded == std::trunc(rounded) && std::fabs(rounded) < kExactIntegers)
+        return static_cast<std::int64_t>(rounded);
+    return rounded;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
+            out += JsonText(text);
+            return;
         }
-    }
-    return out + "\"";
-}
-
-void JsonObject::Key(std::string_view key) {
-    if (text_.size() > 1) text_ += ',';
-    text_ += JsonString(key);
-    text_ += ':';
-}
-
-JsonObject& JsonObject::Add(std::string_view key, std::string_view value) {
-    Key(key);
-    text_ += JsonString(value);
-    return *this;
-}
-
-JsonObject& JsonObject::Add(std::string_view key, std::int64_t value) {
-    Key(key);
-    text_ += std::to_string(value);
-    return *this;
-}
-
-JsonObject& JsonObject::Add(std::string_view key, double value) {
-    Key(key);
-    if (!std::isfinite(value)) {
-        text_ += "null";
-        return *this;
-    }
-    char number[40];
-    std::snprintf(number, sizeof number, "%.10g", value);
-    text_ += number;
-    return *this;
-}
-
-JsonObject& JsonObject::Add(std::string_view key, bool value) {
-    Key(key);
-    text_ += value ? "true" : "false";
-    return *this;
-}
-
-JsonObject& JsonObject::AddRaw(std::string_view key, std::string_view json) {
-    Key(key);
-    text_ += json;
-    return *this;
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 }  // namespace kx::cli

@@ -1,31 +1,27 @@
 #pragma once
-// Minimal JSON output for kxcard: objects written key by key, strings escaped.
-#include <cstdint>
+// kxcard's JSON: nlohmann's ordered_json, so that members print in the order they are added.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace kx::cli {
 
-std::string JsonString(std::string_view text);
+using Json = nlohmann::ordered_json;
 
-// Builds one JSON object: JsonObject().Add("a", 1).Add("b", "x").str() gives {"a":1,"b":"x"}.
-class JsonObject {
-  public:
-    JsonObject& Add(std::string_view key, std::string_view value);
-    JsonObject& Add(std::string_view key, const char* value) {
-        return Add(key, std::string_view(value));
-    }
-    JsonObject& Add(std::string_view key, std::int64_t value);
-    JsonObject& Add(std::string_view key, int value) { return Add(key, std::int64_t{value}); }
-    JsonObject& Add(std::string_view key, double value);
-    JsonObject& Add(std::string_view key, bool value);
-    // value is inserted as it stands (an array or object built elsewhere).
-    JsonObject& AddRaw(std::string_view key, std::string_view json);
-    std::string str() const { return text_ + "}"; }
+// The value as one compact line of text. Bytes that are not UTF-8 (a folder named in another
+// encoding on an old card) come out as U+FFFD, so that every line is valid JSON.
+std::string JsonText(const Json& value);
+// Writes JsonText and a newline to out.
+void PrintJson(const Json& value, std::FILE* out = stdout);
 
-  private:
-    void Key(std::string_view key);
-    std::string text_ = "{";
-};
+// A measured value with ten significant digits, as kxcard has always printed them (a whole
+// value without ".0"); null when it is not finite.
+Json JsonNumber(double value);
+
+// Appends text as a JSON string, exactly as JsonText writes it. Plain text (the usual
+// recording name) is copied as it stands, which keeps long listings fast.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace kx::cli

@@ -1,13 +1,14 @@
 #include "cli/LibraryCommands.h"
 
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "app/ViewerSettings.h"
-#include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "library/CFileList.h"
 #include "library/CardDiscovery.h"
@@ -22,28 +23,10 @@
 namespace kx::cli {
 namespace {
 
-template <typename Items, typename Format>
-std::string JsonArray(const Items& items, Format format) {
-    std::string text = "[";
-    for (const auto& item : items) {
-        if (text.size() > 1) text += ',';
-        text += format(item);
-    }
-    return text + "]";
-}
-
-std::string PathArray(const std::vector<std::filesystem::path>& paths) {
-    return JsonArray(paths,
-                     [](const std::filesystem::path& path) { return JsonString(path.string()); });
-}
-
-std::string StringArray(const std::vector<std::string>& texts) {
-    return JsonArray(texts, [](const std::string& text) { return JsonString(text); });
-}
-
-void PrintLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+Json PathArray(const std::vector<std::filesystem::path>& paths) {
+    Json array = Json::array();
+    for (const std::filesystem::path& path : paths) array.push_back(path.string());
+    return array;
 }
 
 bool IsFolder(const std::string& path) {
@@ -58,25 +41,13 @@ bool ScanOrFail(CFileList& list, const std::string& folder, ScanResult& result) 
     return true;
 }
 
-// Appends a JSON string; plain text (the usual recording name) is copied as it stands.
-void AppendJsonString(std::string& out, std::string_view text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == '"' || c == '\\') {
-            out += JsonString(text);
-            return;
-        }
-    out += '"';
-    out += text;
-    out += '"';
-}
-
 void AppendNumber(std::string& out, std::int64_t value) {
     char digits[24];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// One line of kxcard scan. The keys are written as fixed text: a folder may list many
-// thousand recordings.
+// One line of kxcard scan, as JsonText would write it. The keys are written as fixed text: a
+// folder may list many thousand recordings.
 void AppendScanLine(std::string& out, const FileEntry& entry, std::string_view display,
                     bool probed) {
     out.append(R"({"name":)");
@@ -118,17 +89,14 @@ std::filesystem::path HomeFolder() {
     return home ? std::filesystem::path(home) : std::filesystem::path("/");
 }
 
-}  // namespace
+struct ScanOptions {
+    std::string folder;
+    bool probe = false;
+    bool summaryOnly = false;
+};
 
-int RunScan(const std::vector<std::string>& words) {
-    Arguments args(words, {}, {"--probe", "--summary"});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() != 1)
-        return UsageError("usage: kxcard scan DIR [--probe] [--summary]");
-    const std::string& folder = args.positional()[0];
-    const bool probe = args.Flag("--probe");
-    const bool summaryOnly = args.Flag("--summary");
-
+int RunScan(const ScanOptions& options) {
+    const std::string& folder = options.folder;
     CFileList list;
     ScanResult result;
     if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
@@ -137,32 +105,25 @@ int RunScan(const std::vector<std::string>& words) {
     std::string out;
     out.reserve(kOutputBlock + 1024);
     std::string display;
-    for (FileEntry* entry = summaryOnly ? nullptr : list.head(); entry; entry = entry->next) {
-        if (probe) ProbeDuration(*entry, folder);
+    for (FileEntry* entry = options.summaryOnly ? nullptr : list.head(); entry;
+         entry = entry->next) {
+        if (options.probe) ProbeDuration(*entry, folder);
         if (entry->scheme == kSchemeAvi) display = DisplayName(entry->name, entry->scheme);
         // Scheme 0 shows the name itself.
-        AppendScanLine(out, *entry, entry->scheme == kSchemeAvi ? display : entry->name, probe);
+        AppendScanLine(out, *entry, entry->scheme == kSchemeAvi ? display : entry->name,
+                       options.probe);
         if (out.size() >= kOutputBlock) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();
         }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    PrintLine(
-        JsonObject()
-            .Add("count", result.count)
-            .AddRaw("dates",
-                    JsonArray(result.dates, [](std::int32_t date) { return std::to_string(date); }))
-            .str());
+    PrintJson({{"count", result.count}, {"dates", result.dates}});
     std::fflush(stdout);
     return 0;
 }
 
-int RunDayMap(const std::vector<std::string>& words) {
-    Arguments args(words, {});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() != 1) return UsageError("usage: kxcard daymap DIR");
-    const std::string& folder = args.positional()[0];
+int RunDayMap(const std::string& folder) {
     CFileList list;
     ScanResult result;
     if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
@@ -181,42 +142,32 @@ int RunDayMap(const std::vector<std::string>& words) {
                 }
     }
     for (DayEntry* day = map.head(); day; day = day->next) {
-        JsonObject hours;
+        Json hours = Json::object();
         for (int hour = 0; hour < kHoursPerDay; ++hour) {
             const HourEntry* slot = day->hours[hour].get();
             if (!slot) continue;
-            hours.AddRaw(std::to_string(hour),
-                         JsonObject()
-                             .Add("level", int{slot->level})
-                             .Add("first", std::int64_t{slot->firstListIndex})
-                             .AddRaw("minutes", JsonArray(slot->minuteLevels,
-                                                          [](std::uint8_t level) {
-                                                              return std::to_string(level);
-                                                          }))
-                             .str());
+            hours[std::to_string(hour)] = {{"level", int{slot->level}},
+                                           {"first", std::int64_t{slot->firstListIndex}},
+                                           {"minutes", slot->minuteLevels}};
         }
-        PrintLine(JsonObject()
-                      .Add("date", day->date)
-                      .Add("first", day->firstListIndex)
-                      .AddRaw("hours", hours.str())
-                      .str());
+        PrintJson({{"date", day->date}, {"first", day->firstListIndex}, {"hours", hours}});
     }
     return 0;
 }
 
-int RunCards(const std::vector<std::string>& words) {
-    Arguments args(words, {"--volumes", "--settings-dir"});
-    if (!args.ok()) return UsageError(args.error());
-    if (!args.positional().empty())
-        return UsageError("usage: kxcard cards [--volumes LIST] [--settings-dir DIR]");
-    std::unique_ptr<VolumeProvider> volumes = MakeVolumeProvider(args.Option("--volumes"));
+struct CardsOptions {
+    std::optional<std::string> volumes;
+    std::optional<std::string> settingsFolder;
+};
+
+int RunCards(const CardsOptions& options) {
+    std::unique_ptr<VolumeProvider> volumes = MakeVolumeProvider(options.volumes);
     CardDiscovery discovery(*volumes);
 
     // Without a card the record folder is "filepath" of the viewer's setup.ini, else the
     // video folder, as at the viewer's start-up.
-    const std::filesystem::path settingsFolder =
-        args.Option("--settings-dir")
-            .value_or((HomeFolder() / "Documents" / std::string(kCardFolderPrefix)).string());
+    const std::filesystem::path settingsFolder = options.settingsFolder.value_or(
+        (HomeFolder() / "Documents" / std::string(kCardFolderPrefix)).string());
     const std::filesystem::path videoFolder = HomeFolder() / "Videos" / "Videos";
     std::filesystem::path recordFolder = discovery.ChooseAtStartUp([&] {
         return std::filesystem::path(ReadProfileString(settingsFolder / "setup.ini", kSetupSection,
@@ -225,77 +176,105 @@ int RunCards(const std::vector<std::string>& words) {
     });
 
     std::vector<Volume> listed = volumes->List();
-    std::string cards = JsonArray(discovery.cards(), [&](const std::filesystem::path& root) {
+    Json cards = Json::array();
+    for (const std::filesystem::path& root : discovery.cards()) {
         std::string label;
         for (const Volume& volume : listed)
             if (volume.root == root) label = volume.label;
-        return JsonObject()
-            .Add("root", root.string())
-            .Add("form", RecognizeCard(root))
-            .Add("letter", label)
-            .str();
-    });
-    JsonObject line;
-    line.AddRaw("cards", cards);
-    if (discovery.selectedCard().empty())
-        line.AddRaw("selected", "null");
-    else
-        line.Add("selected", discovery.selectedCard().string());
-    line.Add("record_folder", recordFolder.string());
-    PrintLine(line.str());
+        cards.push_back({{"root", root.string()}, {"form", RecognizeCard(root)}, {"letter", label}});
+    }
+    Json selected = nullptr;
+    if (!discovery.selectedCard().empty()) selected = discovery.selectedCard().string();
+    PrintJson(
+        {{"cards", cards}, {"selected", selected}, {"record_folder", recordFolder.string()}});
     return 0;
 }
 
-int RunCopy(const std::vector<std::string>& words) {
-    Arguments args(words, {});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() != 3) return UsageError("usage: kxcard copy DIR NAME DEST");
-    const std::string& folder = args.positional()[0];
-    const std::string& name = args.positional()[1];
-    const std::string& destination = args.positional()[2];
-    if (!IsFolder(destination)) return Failure("not a folder: " + destination);
+struct CopyOptions {
+    std::string folder;
+    std::string name;
+    std::string destination;
+};
+
+int RunCopy(const CopyOptions& options) {
+    if (!IsFolder(options.destination)) return Failure("not a folder: " + options.destination);
     CFileList list;
     ScanResult result;
-    if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
+    if (!ScanOrFail(list, options.folder, result))
+        return Failure("not a folder: " + options.folder);
     const FileEntry* found = nullptr;
     for (const FileEntry* entry = list.head(); entry && !found; entry = entry->next)
-        if (entry->name == name) found = entry;
-    if (!found) return Failure("no recording named " + name + " in " + folder);
+        if (entry->name == options.name) found = entry;
+    if (!found) return Failure("no recording named " + options.name + " in " + options.folder);
 
     const FileEntry* entries[] = {found};
-    CopyJobResult copied = CopyRecordings(entries, folder, destination);
-    PrintLine(JsonObject()
-                  .AddRaw("done", StringArray(copied.done))
-                  .AddRaw("files", PathArray(copied.files.touched))
-                  .AddRaw("replaced", PathArray(copied.files.replaced))
-                  .AddRaw("failed", StringArray(copied.files.failed))
-                  .str());
+    CopyJobResult copied = CopyRecordings(entries, options.folder, options.destination);
+    PrintJson({{"done", copied.done},
+               {"files", PathArray(copied.files.touched)},
+               {"replaced", PathArray(copied.files.replaced)},
+               {"failed", copied.files.failed}});
     if (!copied.files.failed.empty()) return Failure("some files could not be copied");
     return 0;
 }
 
-int RunDelete(const std::vector<std::string>& words) {
-    Arguments args(words, {});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() < 2) return UsageError("usage: kxcard delete DIR NAME...");
-    const std::string& folder = args.positional()[0];
-    std::vector<std::string> names(args.positional().begin() + 1, args.positional().end());
+struct DeleteOptions {
+    std::string folder;
+    std::vector<std::string> names;
+};
+
+int RunDelete(const DeleteOptions& options) {
     CFileList list;
     ScanResult result;
-    if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
+    if (!ScanOrFail(list, options.folder, result))
+        return Failure("not a folder: " + options.folder);
 
-    DeleteJobResult deleted = DeleteRecordings(list, names, folder, ListFilter{});
-    PrintLine(JsonObject()
-                  .AddRaw("done", StringArray(deleted.done))
-                  .AddRaw("files", PathArray(deleted.files.touched))
-                  .AddRaw("failed", StringArray(deleted.files.failed))
-                  .AddRaw("not_found", StringArray(deleted.notFound))
-                  .Add("remaining", deleted.remaining)
-                  .str());
+    DeleteJobResult deleted = DeleteRecordings(list, options.names, options.folder, ListFilter{});
+    PrintJson({{"done", deleted.done},
+               {"files", PathArray(deleted.files.touched)},
+               {"failed", deleted.files.failed},
+               {"not_found", deleted.notFound},
+               {"remaining", deleted.remaining}});
     if (!deleted.notFound.empty())
         return Failure("not deleted (not found in list order): " + deleted.notFound.front());
     if (!deleted.files.failed.empty()) return Failure("some files could not be deleted");
     return 0;
+}
+
+}  // namespace
+
+void AddLibraryCommands(CommandLine& line) {
+    auto scan = std::make_shared<ScanOptions>();
+    CLI::App* command = line.Add(line.root(), "scan", "List the recordings of a folder, newest first",
+                                 [scan] { return RunScan(*scan); });
+    command->add_option("DIR", scan->folder, "the folder")->required();
+    command->add_flag("--probe", scan->probe, "read each recording's duration");
+    command->add_flag("--summary", scan->summaryOnly, "print only the count and the dates");
+
+    auto dayMap = std::make_shared<std::string>();
+    command = line.Add(line.root(), "daymap", "Print the days and hours with recordings",
+                       [dayMap] { return RunDayMap(*dayMap); });
+    command->add_option("DIR", *dayMap, "the folder")->required();
+
+    auto cards = std::make_shared<CardsOptions>();
+    command = line.Add(line.root(), "cards", "List the camera cards among the removable volumes",
+                       [cards] { return RunCards(*cards); });
+    command->add_option("--volumes", cards->volumes,
+                        "folders taken as the removable volumes, DIR:DIR...");
+    command->add_option("--settings-dir", cards->settingsFolder,
+                        "the viewer's settings folder (holding setup.ini)");
+
+    auto copy = std::make_shared<CopyOptions>();
+    command = line.Add(line.root(), "copy", "Copy a recording with its sidecars into DEST",
+                       [copy] { return RunCopy(*copy); });
+    command->add_option("DIR", copy->folder, "the recordings' folder")->required();
+    command->add_option("NAME", copy->name, "the recording's file name")->required();
+    command->add_option("DEST", copy->destination, "the destination folder")->required();
+
+    auto remove = std::make_shared<DeleteOptions>();
+    command = line.Add(line.root(), "delete", "Delete recordings with their sidecars",
+                       [remove] { return RunDelete(*remove); });
+    command->add_option("DIR", remove->folder, "the recordings' folder")->required();
+    command->add_option("NAME", remove->names, "the recordings' file names")->required();
 }
 
 }  // namespace kx::cli

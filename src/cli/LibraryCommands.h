@@ -1,18 +1,10 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
 
 namespace kx::cli {
 
-// kxcard scan DIR [--probe] [--summary]: --summary prints only the last line
-int RunScan(const std::vector<std::string>& words);
-// kxcard daymap DIR
-int RunDayMap(const std::vector<std::string>& words);
-// kxcard cards [--volumes LIST] [--settings-dir DIR]
-int RunCards(const std::vector<std::string>& words);
-// kxcard copy DIR NAME DEST
-int RunCopy(const std::vector<std::string>& words);
-// kxcard delete DIR NAME...
-int RunDelete(const std::vector<std::string>& words);
+// kxcard scan DIR [--probe] [--summary] (--summary prints only the last line); daymap DIR;
+// cards [--volumes LIST] [--settings-dir DIR]; copy DIR NAME DEST; delete DIR NAME...
+void AddLibraryCommands(CommandLine& line);
 
 }  // namespace kx::cli

@@ -1,20 +1,21 @@
 #include "cli/MediaCommands.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
 
-#include "cli/Arguments.h"
+#include "cli/AviCommands.h"
 #include "cli/Json.h"
 #include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4File.h"
 #include "containers/Mp4Writer.h"
 #include "containers/SampleCursor.h"
-#include "platform/ProgramPath.h"
 
 namespace kx::cli {
 namespace {
@@ -44,32 +45,33 @@ struct Movie {
     MP4FILE files[2];
 };
 
-std::string TrackJson(const TRAKBOX& track) {
+Json TrackJson(const TRAKBOX& track) {
     const SampleEntryRecord* entry =
         track.stsd.PSampleEntry.empty() ? nullptr : &track.stsd.PSampleEntry[0];
-    return JsonObject()
-        .Add("id", std::int64_t(track.tkhd.trackId))
-        .Add("handler", FourCCText(track.hdlr.handlerType))
-        .Add("format", entry ? FourCCText(entry->format) : std::string())
-        .Add("width", int(track.tkhd.width))
-        .Add("height", int(track.tkhd.height))
-        .Add("timescale", std::int64_t(track.mdhd.timescale))
-        .Add("samples", std::int64_t(track.stsz.sampleCount))
-        .Add("sync", std::int64_t(track.stss.entryCount))
-        .str();
+    return {{"id", std::int64_t(track.tkhd.trackId)},
+            {"handler", FourCCText(track.hdlr.handlerType)},
+            {"format", entry ? FourCCText(entry->format) : std::string()},
+            {"width", int(track.tkhd.width)},
+            {"height", int(track.tkhd.height)},
+            {"timescale", std::int64_t(track.mdhd.timescale)},
+            {"samples", std::int64_t(track.stsz.sampleCount)},
+            {"sync", std::int64_t(track.stss.entryCount)}};
 }
 
 bool WholeRecording(int from, int to, int duration) {
     return from == 0 && to >= duration;
 }
 
-}  // namespace
+// info, samples and export serve both containers: the file's extension picks the handler.
+bool IsAviFile(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".avi";
+}
 
-int RunInfo(const std::vector<std::string>& words) {
-    Arguments args(words, {});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() != 1) return UsageError("usage: kxcard info FILE");
-    const std::filesystem::path path = args.positional()[0];
+int RunInfo(const std::filesystem::path& path) {
+    if (IsAviFile(path)) return RunAviInfo(path);
     if (!std::filesystem::is_regular_file(path)) return Failure("no such file: " + path.string());
     std::vector<std::uint8_t> gps(kGpsBufferSize), acc(kAccBufferSize);
     Movie movie;
@@ -79,43 +81,41 @@ int RunInfo(const std::vector<std::string>& words) {
     mp4.accBuffer = acc.data();
     mp4.accCapacity = acc.size();
     int playable = ValidMP4(path, movie.files, false);
-    std::string tracks = "[";
-    for (const auto& track : mp4.moov.trak) {
-        if (!track) continue;
-        if (tracks.size() > 1) tracks += ",";
-        tracks += TrackJson(*track);
-    }
-    tracks += "]";
-    std::printf(
-        "%s\n",
-        JsonObject()
-            .Add("playable", playable)
-            .Add("newFormat", mp4.newFormat ? 1 : 0)
-            .Add("duration", GetDurationSeconds(mp4))
-            .Add("sttm", std::int64_t(mp4.sttm.startTime))
-            .Add("model", std::string(mp4.kvnm.name, strnlen(mp4.kvnm.name, kKvnmNameCapacity)))
-            .Add("cprt", std::string(mp4.cprt.text, strnlen(mp4.cprt.text, kCprtTextCapacity)))
-            .Add("kvnmVersion", int(mp4.kvnm.version))
-            .Add("gpsLength", int(mp4.gpsLength))
-            .Add("accLength", int(mp4.accLength))
-            .AddRaw("tracks", tracks)
-            .str()
-            .c_str());
+    Json tracks = Json::array();
+    for (const auto& track : mp4.moov.trak)
+        if (track) tracks.push_back(TrackJson(*track));
+    PrintJson(
+        {{"playable", playable},
+         {"newFormat", mp4.newFormat ? 1 : 0},
+         {"duration", GetDurationSeconds(mp4)},
+         {"sttm", std::int64_t(mp4.sttm.startTime)},
+         {"model", std::string(mp4.kvnm.name, strnlen(mp4.kvnm.name, kKvnmNameCapacity))},
+         {"cprt", std::string(mp4.cprt.text, strnlen(mp4.cprt.text, kCprtTextCapacity))},
+         {"kvnmVersion", int(mp4.kvnm.version)},
+         {"gpsLength", int(mp4.gpsLength)},
+         {"accLength", int(mp4.accLength)},
+         {"tracks", tracks}});
     return 0;
 }
 
-int RunSamples(const std::vector<std::string>& words) {
-    Arguments args(words, {"--track"});
-    if (!args.ok()) return UsageError(args.error());
-    const int trackId = IntOption(args, "--track");
-    if (args.positional().size() != 1 || trackId < 0)
-        return UsageError("usage: kxcard samples FILE --track N");
-    const std::filesystem::path path = args.positional()[0];
+struct SamplesOptions {
+    std::string file;
+    std::optional<std::uint32_t> track;
+};
+
+int RunSamples(const SamplesOptions& options) {
+    const std::filesystem::path path = options.file;
+    if (IsAviFile(path)) {
+        if (options.track) return UsageError("--track is for MP4 recordings");
+        return RunAviSamples(path);
+    }
+    if (!options.track) return UsageError("samples of an MP4 recording need --track N");
+    const std::uint32_t trackId = *options.track;
     Movie movie;
     if (!ValidMP4(path, movie.files, false)) return Failure("not a playable MP4: " + path.string());
     const TRAKBOX* track = nullptr;
     for (const auto& candidate : movie.files[0].moov.trak)
-        if (candidate && candidate->tkhd.trackId == std::uint32_t(trackId)) track = candidate.get();
+        if (candidate && candidate->tkhd.trackId == trackId) track = candidate.get();
     if (!track) return Failure("no track " + std::to_string(trackId));
     auto file = DiskFile::Open(path, DiskFile::Mode::kRead);
     if (!file) return Failure("cannot open " + path.string());
@@ -127,12 +127,10 @@ int RunSamples(const std::vector<std::string>& words) {
             std::fputs(out.c_str(), stdout);
             return Failure("sample table read failed at sample " + std::to_string(i + 1));
         }
-        out += JsonObject()
-                   .Add("n", std::int64_t(sample.number))
-                   .Add("time", std::int64_t(sample.time))
-                   .Add("offset", std::int64_t(sample.offset))
-                   .Add("size", std::int64_t(sample.size))
-                   .str();
+        out += JsonText({{"n", std::int64_t(sample.number)},
+                         {"time", std::int64_t(sample.time)},
+                         {"offset", std::int64_t(sample.offset)},
+                         {"size", std::int64_t(sample.size)}});
         out += '\n';
         if (out.size() > (1 << 16)) {
             std::fputs(out.c_str(), stdout);
@@ -143,17 +141,15 @@ int RunSamples(const std::vector<std::string>& words) {
     return 0;
 }
 
-int RunExport(const std::vector<std::string>& words) {
-    Arguments args(words, {"--from", "--to"}, {"--no-sound"});
-    if (!args.ok()) return UsageError(args.error());
-    const int from = IntOption(args, "--from");
-    const int to = IntOption(args, "--to");
-    if (args.positional().size() != 2 || from < 0 || to < 0)
-        return UsageError("usage: kxcard export SRC OUT --from S --to E [--no-sound]");
+int RunExport(const ExportOptions& options) {
+    if (IsAviFile(options.source)) return RunAviExport(options);
+    if (options.front || options.rear) return UsageError("--front and --rear are for AVI recordings");
+    if (!options.from || !options.to) return UsageError("an MP4 export needs --from S and --to E");
+    const int from = *options.from, to = *options.to;
     if (to < from) return UsageError("the range ends before it starts");
-    const std::filesystem::path source = args.positional()[0];
-    const std::filesystem::path output = args.positional()[1];
-    const bool withSound = !args.Flag("--no-sound");
+    const std::filesystem::path source = options.source;
+    const std::filesystem::path output = options.output;
+    const bool withSound = !options.noSound;
     Movie movie;
     if (!ValidMP4(source, movie.files, true))
         return Failure("not a playable MP4: " + source.string());
@@ -163,7 +159,7 @@ int RunExport(const std::vector<std::string>& words) {
         std::filesystem::copy_file(source, output,
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (error) return Failure("copy failed: " + error.message());
-        std::printf("%s\n", JsonObject().Add("ok", true).Add("method", "copy").str().c_str());
+        PrintJson({{"ok", true}, {"method", "copy"}});
         return 0;
     }
     auto file = DiskFile::Open(source, DiskFile::Mode::kRead);
@@ -175,22 +171,38 @@ int RunExport(const std::vector<std::string>& words) {
     if (second.mdat.pos && second.ftyp.box.pos >= 8 &&
         !ExportMP4(*file, from, output, movie.files[1], to, withSound, second.ftyp.box.pos - 8))
         return Failure("export of the second movie failed");
-    std::printf("%s\n", JsonObject().Add("ok", true).Add("method", "writer").str().c_str());
+    PrintJson({{"ok", true}, {"method", "writer"}});
     return 0;
 }
 
-int RunMakeDemo(const std::vector<std::string>& words) {
-    // The encoders live in their own program, so that the other commands start without
-    // loading FFmpeg.
-    const std::filesystem::path generator = ExecutableFolder() / "kxdemo";
-    std::vector<std::string> arguments = {generator.string()};
-    arguments.insert(arguments.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& word : arguments) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    execv(generator.c_str(), argv.data());
-    return Failure("cannot start " + generator.string() + ": " + std::strerror(errno));
+}  // namespace
+
+void AddMediaCommands(CommandLine& line) {
+    auto info = std::make_shared<std::string>();
+    CLI::App* command =
+        line.Add(line.root(), "info", "Describe an MP4 or AVI recording (repairing a damaged one)",
+                 [info] { return RunInfo(*info); });
+    command->add_option("FILE", *info, "the recording (.mp4 or .avi)")->required();
+
+    auto samples = std::make_shared<SamplesOptions>();
+    command = line.Add(line.root(), "samples", "List the samples of a track or the AVI index",
+                       [samples] { return RunSamples(*samples); });
+    command->add_option("FILE", samples->file, "the recording (.mp4 or .avi)")->required();
+    AddWhole(*command, "--track", samples->track, std::uint32_t{0},
+             std::numeric_limits<std::uint32_t>::max(), "the MP4 track's id");
+
+    auto exported = std::make_shared<ExportOptions>();
+    command = line.Add(line.root(), "export", "Copy a time range of a recording into OUT",
+                       [exported] { return RunExport(*exported); });
+    command->add_option("SRC", exported->source, "the recording (.mp4 or .avi)")->required();
+    command->add_option("OUT", exported->output, "the file written")->required();
+    AddWhole(*command, "--from", exported->from, 0, kMaxExportSeconds,
+             "the first second (needed for MP4; AVI: 0)");
+    AddWhole(*command, "--to", exported->to, 0, kMaxExportSeconds,
+             "the second the range ends (needed for MP4; AVI: the end)");
+    command->add_flag("--no-sound", exported->noSound, "leave the sound out");
+    command->add_flag("--front", exported->front, "AVI: the front camera only");
+    command->add_flag("--rear", exported->rear, "AVI: the rear camera only");
 }
 
 }  // namespace kx::cli

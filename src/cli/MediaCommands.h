@@ -1,13 +1,26 @@
 #pragma once
-// kxcard commands over MP4 recordings and the demo card.
+// kxcard info FILE; samples FILE [--track N]; export SRC OUT [--from S] [--to E] [--no-sound]
+// [--front] [--rear]. Each serves MP4 and AVI recordings; the file's extension picks the reader.
+#include <optional>
 #include <string>
-#include <vector>
+
+#include "cli/CommandLine.h"
 
 namespace kx::cli {
 
-int RunInfo(const std::vector<std::string>& words);
-int RunSamples(const std::vector<std::string>& words);
-int RunExport(const std::vector<std::string>& words);
-int RunMakeDemo(const std::vector<std::string>& words);
+// Seconds accepted by --from and --to.
+inline constexpr int kMaxExportSeconds = 1'000'000;
+
+struct ExportOptions {
+    std::string source;
+    std::string output;
+    std::optional<int> from;
+    std::optional<int> to;
+    bool noSound = false;
+    bool front = false;
+    bool rear = false;
+};
+
+void AddMediaCommands(CommandLine& line);
 
 }  // namespace kx::cli

@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 
 #include <unistd.h>
 
-#include "cli/Arguments.h"
+#include "cli/HelperPrograms.h"
 #include "cli/Json.h"
 #include "platform/TickCount.h"
 #include "player/CNullDraw.h"
@@ -71,16 +73,14 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text) {
         if (item.empty()) continue;
         std::size_t colon = item.find(':');
         if (colon == std::string::npos) return std::nullopt;
-        ScriptCommand command{};
-        try {
-            command.atMs = std::stol(item.substr(0, colon));
-            std::string action = item.substr(colon + 1);
-            std::size_t equals = action.find('=');
-            command.name = action.substr(0, equals);
-            if (equals != std::string::npos) command.value = std::stol(action.substr(equals + 1));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
+        std::optional<long> at = ParseWhole<long>(std::string_view(item).substr(0, colon));
+        std::string action = item.substr(colon + 1);
+        std::size_t equals = action.find('=');
+        std::optional<long> value = 0L;
+        if (equals != std::string::npos)
+            value = ParseWhole<long>(std::string_view(action).substr(equals + 1));
+        if (!at || !value) return std::nullopt;
+        ScriptCommand command{*at, action.substr(0, equals), *value};
         static const std::set<std::string> known = {"pause", "resume", "seek", "step",
                                                     "back",  "speed",  "stop"};
         if (!known.count(command.name) || command.atMs < 0) return std::nullopt;
@@ -91,32 +91,21 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& text) {
     return commands;
 }
 
-}  // namespace
+struct PlayOptions {
+    std::string file;
+    std::string rearFile;
+    int speed = kNormalSpeed;
+    int startSeconds = 0;
+    std::vector<ScriptCommand> script;
+    bool fast = false;
+};
 
-int RunPlay(const std::vector<std::string>& words) {
-    Arguments args(words, {"--rear", "--speed", "--start", "--script"}, {"--fast"});
-    if (!args.ok()) return UsageError(args.error());
-    if (args.positional().size() != 1)
-        return UsageError(
-            "usage: kxcard play FILE [--rear FILE] [--speed 0-3] [--start S] [--script CMDS] "
-            "[--fast]");
-    std::filesystem::path file = args.positional()[0];
+int RunPlay(const PlayOptions& options) {
+    std::filesystem::path file = options.file;
     if (!std::filesystem::is_regular_file(file)) return Failure(file.string() + ": no such file");
-    int speed = kNormalSpeed, startSeconds = 0;
-    try {
-        if (auto text = args.Option("--speed")) speed = std::stoi(*text);
-        if (auto text = args.Option("--start")) startSeconds = std::stoi(*text);
-    } catch (const std::exception&) {
-        return UsageError("--speed and --start take numbers");
-    }
-    if (speed < 0 || speed >= kSpeedCount) return UsageError("--speed must be 0, 1, 2 or 3");
-    if (startSeconds < 0) return UsageError("--start must not be negative");
-    auto script = ParseScript(args.Option("--script").value_or(""));
-    if (!script)
-        return UsageError(
-            "--script: expected MS:COMMAND[=VALUE];... with pause, resume, "
-            "seek=MS, step, back, speed=N, stop");
-    bool fast = args.Flag("--fast");
+    const int startSeconds = options.startSeconds;
+    const std::vector<ScriptCommand>* script = &options.script;
+    const bool fast = options.fast;
     // The decoders' own chatter would mix with the JSON lines; failures are traced instead.
     av_log_set_level(AV_LOG_FATAL);
 
@@ -145,9 +134,9 @@ int RunPlay(const std::vector<std::string>& words) {
     environment.fastClock = fast;
 
     SyncPlayer player(front, rear, audioIndex, environment);
-    player.SetSpeed(speed);
+    player.SetSpeed(options.speed);
     Clock::time_point start = Clock::now();
-    std::filesystem::path rearFile = args.Option("--rear").value_or("");
+    std::filesystem::path rearFile = options.rearFile;
     if (!rearFile.empty() && !std::filesystem::exists(rearFile))
         std::fprintf(stderr, "kxcard: %s: no such file; playing the front alone\n",
                      rearFile.c_str());
@@ -169,12 +158,9 @@ int RunPlay(const std::vector<std::string>& words) {
                         nextCommand < script->size() ? (*script)[nextCommand].atMs : 3'600'000);
         if (auto item = messages.Next(wakeUp)) {
             if (item->msg != Msg::PlayMessage) continue;
-            std::printf("%s\n", JsonObject()
-                                    .Add("ms", static_cast<std::int64_t>(msSinceStart(item->at)))
-                                    .Add("code", static_cast<std::int64_t>(item->wParam))
-                                    .Add("value", static_cast<std::int64_t>(item->lParam))
-                                    .str()
-                                    .c_str());
+            PrintJson({{"ms", static_cast<std::int64_t>(msSinceStart(item->at))},
+                       {"code", static_cast<std::int64_t>(item->wParam)},
+                       {"value", static_cast<std::int64_t>(item->lParam)}});
             auto code = static_cast<PlayCode>(item->wParam);
             if (code == PlayCode::Started && !startSeekDone) {
                 // As the control panel does: a recording opened at a time inside it goes
@@ -213,15 +199,38 @@ int RunPlay(const std::vector<std::string>& words) {
     player.StopPlay();
     stepFile.reset();
     std::filesystem::remove_all(scratch);
-    std::printf(
-        "%s\n",
-        JsonObject()
-            .AddRaw("frames", JsonObject().Add("front", frontFrames).Add("rear", rearFrames).str())
-            .Add("audioBlocks", blocks)
-            .Add("wall", wall)
-            .str()
-            .c_str());
+    PrintJson({{"frames", {{"front", frontFrames}, {"rear", rearFrames}}},
+               {"audioBlocks", blocks},
+               {"wall", JsonNumber(wall)}});
     return status;
+}
+
+}  // namespace
+
+void AddPlayCommands(CommandLine& line) {
+    auto options = std::make_shared<PlayOptions>();
+    CLI::App* play = line.Add(line.root(), "play", HelperDescription("play"),
+                              [options] { return RunPlay(*options); });
+    play->add_option("FILE", options->file, "the front (or only) recording")->required();
+    play->add_option("--rear", options->rearFile, "the rear recording played beside it");
+    AddWhole(*play, "--speed", options->speed, 0, kSpeedCount - 1,
+             "0 slow, 1 normal, 2 fast, 3 fastest (default 1)");
+    AddWhole(*play, "--start", options->startSeconds, 0, std::numeric_limits<int>::max(),
+             "the second to start at");
+    play->add_option_function<std::string>(
+            "--script",
+            [options](const std::string& text) {
+                auto script = ParseScript(text);
+                if (!script)
+                    throw CLI::ValidationError(
+                        "--script",
+                        "expected MS:COMMAND[=VALUE];... with pause, resume, seek=MS, step, "
+                        "back, speed=N, stop");
+                options->script = std::move(*script);
+            },
+            "commands at times after the start, as 2000:pause;2500:seek=30000")
+        ->type_name("CMDS");
+    play->add_flag("--fast", options->fast, "decode as fast as possible, without pacing");
 }
 
 }  // namespace kx::cli

@@ -1,10 +1,9 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
 
 namespace kx::cli {
 
 // kxcard play FILE [--rear FILE] [--speed 0-3] [--start S] [--script CMDS] [--fast]
-int RunPlay(const std::vector<std::string>& words);
+void AddPlayCommands(CommandLine& line);
 
 }  // namespace kx::cli

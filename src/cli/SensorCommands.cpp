@@ -1,12 +1,12 @@
 #include "cli/SensorCommands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <optional>
 
-#include "cli/Arguments.h"
 #include "cli/EmbeddedSensors.h"
 #include "cli/Json.h"
 #include "library/RecordingName.h"
@@ -20,10 +20,6 @@
 
 namespace kx::cli {
 namespace {
-
-constexpr const char* kGpsUsage =
-    "usage: kxcard gps FILE [--format json|gpx|kml|csv] | kxcard gps FILE --at MS";
-constexpr const char* kAccelUsage = "usage: kxcard accel FILE";
 
 struct OpenedRecording {
     std::filesystem::path file;
@@ -52,45 +48,29 @@ std::optional<int> OpenRecording(const std::string& path, OpenedRecording& opene
     return std::nullopt;
 }
 
-std::string FixJson(const GPS_NODE& fix) {
+Json FixJson(const GPS_NODE& fix) {
     GpsDegrees degrees = GpsToDegree(fix);
-    return JsonObject()
-        .Add("key", std::int64_t{fix.time})
-        .Add("lat", degrees.latitude)
-        .Add("lon", degrees.longitude)
-        .Add("speed", fix.speed)
-        .Add("latNmea", fix.latitude)
-        .Add("lonNmea", fix.longitude)
-        .str();
+    return {{"key", std::int64_t{fix.time}},
+            {"lat", JsonNumber(degrees.latitude)},
+            {"lon", JsonNumber(degrees.longitude)},
+            {"speed", JsonNumber(fix.speed)},
+            {"latNmea", JsonNumber(fix.latitude)},
+            {"lonNmea", JsonNumber(fix.longitude)}};
 }
 
-std::optional<std::int64_t> ParsePosition(const std::string& text) {
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-    return value;
-}
-
-}  // namespace
-
-int RunGps(const std::vector<std::string>& words) {
-    Arguments arguments(words, {"--format", "--at"});
-    if (!arguments.ok()) return UsageError(arguments.error() + "\n" + kGpsUsage);
-    if (arguments.positional().size() != 1) return UsageError(kGpsUsage);
-    std::string format = arguments.Option("--format").value_or("json");
-    if (format != "json" && format != "gpx" && format != "kml" && format != "csv")
-        return UsageError("unknown format " + format + "\n" + kGpsUsage);
+struct GpsOptions {
+    std::string file;
+    std::string format = "json";
     std::optional<std::int64_t> at;
-    if (auto position = arguments.Option("--at")) {
-        at = ParsePosition(*position);
-        if (!at)
-            return UsageError("--at needs a play position in milliseconds\n" +
-                              std::string(kGpsUsage));
-        if (format != "json") return UsageError("--at prints json only\n" + std::string(kGpsUsage));
-    }
+};
+
+int RunGps(const GpsOptions& options) {
+    const std::string& format = options.format;
+    const std::optional<std::int64_t>& at = options.at;
+    if (at && format != "json") return UsageError("--at prints json only");
 
     OpenedRecording opened;
-    if (std::optional<int> status = OpenRecording(arguments.positional()[0], opened))
+    if (std::optional<int> status = OpenRecording(options.file, opened))
         return *status;
 
     GpsTrack track;
@@ -101,7 +81,7 @@ int RunGps(const std::vector<std::string>& words) {
 
     if (at) {
         const GPS_NODE* fix = track.FindGps(GpsKeyForPosition(*at, startKey));
-        std::printf("%s\n", fix ? FixJson(*fix).c_str() : "{\"fix\":null}");
+        PrintJson(fix ? FixJson(*fix) : Json{{"fix", nullptr}});
         return 0;
     }
     std::vector<TrackPoint> points = TrackPoints(track);
@@ -118,33 +98,48 @@ int RunGps(const std::vector<std::string>& words) {
         for (const GPS_NODE* fix = track.head(); fix; fix = fix->next) fixes.push_back(fix);
         std::stable_sort(fixes.begin(), fixes.end(),
                          [](const GPS_NODE* a, const GPS_NODE* b) { return a->time < b->time; });
-        for (const GPS_NODE* fix : fixes) out += FixJson(*fix) + "\n";
+        for (const GPS_NODE* fix : fixes) {
+            out += JsonText(FixJson(*fix));
+            out += '\n';
+        }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : Failure("cannot write the output");
 }
 
-int RunAccel(const std::vector<std::string>& words) {
-    Arguments arguments(words, {});
-    if (!arguments.ok()) return UsageError(arguments.error() + "\n" + kAccelUsage);
-    if (arguments.positional().size() != 1) return UsageError(kAccelUsage);
+int RunAccel(const std::string& path) {
     OpenedRecording opened;
-    if (std::optional<int> status = OpenRecording(arguments.positional()[0], opened))
+    if (std::optional<int> status = OpenRecording(path, opened))
         return *status;
 
     std::vector<std::uint8_t> accelBuffer(kAccelBufferSize);
     AccelBlock block = LoadAccel(opened.source, opened.recording, accelBuffer);
     if (block.length < 0) return 0;
     for (const Rec3GF& record : ReadRecords3GF(block.data)) {
-        std::printf("%s\n", JsonObject()
-                                .Add("t", std::int64_t{record.time})
-                                .Add("x", int{record.x})
-                                .Add("y", int{record.y})
-                                .Add("z", int{record.z})
-                                .str()
-                                .c_str());
+        PrintJson({{"t", std::int64_t{record.time}},
+                   {"x", int{record.x}},
+                   {"y", int{record.y}},
+                   {"z", int{record.z}}});
     }
     return std::fflush(stdout) == 0 ? 0 : Failure("cannot write the output");
+}
+
+}  // namespace
+
+void AddSensorCommands(CommandLine& line) {
+    auto gps = std::make_shared<GpsOptions>();
+    CLI::App* command = line.Add(line.root(), "gps", "Print the GPS track of a recording",
+                                 [gps] { return RunGps(*gps); });
+    command->add_option("FILE", gps->file, "the recording")->required();
+    command->add_option("--format", gps->format, "json (default), gpx, kml or csv")
+        ->check(CLI::IsMember({"json", "gpx", "kml", "csv"}));
+    AddWhole(*command, "--at", gps->at, std::int64_t{0}, std::numeric_limits<std::int64_t>::max(),
+             "print only the fix shown at this play position (milliseconds)");
+
+    auto accel = std::make_shared<std::string>();
+    command = line.Add(line.root(), "accel", "Print the acceleration records of a recording",
+                       [accel] { return RunAccel(*accel); });
+    command->add_option("FILE", *accel, "the recording")->required();
 }
 
 }  // namespace kx::cli

@@ -1,12 +1,9 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
 
 namespace kx::cli {
 
-// kxcard gps FILE [--format json|gpx|kml|csv] | gps FILE --at MS
-int RunGps(const std::vector<std::string>& words);
-// kxcard accel FILE
-int RunAccel(const std::vector<std::string>& words);
+// kxcard gps FILE [--format json|gpx|kml|csv] | gps FILE --at MS; kxcard accel FILE
+void AddSensorCommands(CommandLine& line);
 
 }  // namespace kx::cli
