@@ -24,9 +24,9 @@ int RunVersion() {
 
 int RunText(const TextOptions& options) {
     LanguageTable table;
-    table.Select(options.language.empty() ? std::string(kViewerLanguage) : options.language,
-                 options.programFolder.empty() ? ExecutableFolder().string()
-                                               : options.programFolder);
+    table.Select(
+        options.language.empty() ? std::string(kViewerLanguage) : options.language,
+        options.programFolder.empty() ? ExecutableFolder().string() : options.programFolder);
     const std::string& text = table.Text(options.key, options.section);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

@@ -148,8 +148,8 @@ bool IsDescriptive(std::string_view name) {
 }
 
 // Every setting of every object, in the order given; nothing when one of them is not valid.
-std::optional<std::vector<Change>> CheckInput(const std::vector<Json>& objects,
-                                              int firmwareVersion, std::string& error) {
+std::optional<std::vector<Change>> CheckInput(const std::vector<Json>& objects, int firmwareVersion,
+                                              std::string& error) {
     std::vector<Change> changes;
     for (const Json& object : objects) {
         if (!object.is_object()) {
@@ -398,15 +398,14 @@ void AddCameraCommands(CommandLine& line) {
     command = line.Add(*camera, "put", "Change settings from JSON objects (as get prints them)",
                        [options] { return CameraPut(options->root, options->input); });
     command->add_option("ROOT", options->root, "the card's root folder")->required();
-    command->add_option("FILE", options->input, "the JSON file, - for standard input")
-        ->required();
+    command->add_option("FILE", options->input, "the JSON file, - for standard input")->required();
 
     CLI::App* password = line.Add(line.root(), "password", HelperDescription("password"));
-    AddPasswordAction(line, *password, "encode", "Print the protected form of a password",
-                      "TEXT", EncodePasswordText)
+    AddPasswordAction(line, *password, "encode", "Print the protected form of a password", "TEXT",
+                      EncodePasswordText)
         ->footer("TEXT may begin with -; write -- before a TEXT that is an option's name.");
-    AddPasswordAction(line, *password, "decode", "Print the password of a protected form",
-                      "HEX", DecodePasswordText);
+    AddPasswordAction(line, *password, "decode", "Print the password of a protected form", "HEX",
+                      DecodePasswordText);
 }
 
 }  // namespace kx::cli

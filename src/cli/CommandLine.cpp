@@ -29,8 +29,8 @@ int CommandLine::Run(int argc, char** argv) {
         std::fputs(app_.help().c_str(), stdout);
         return 0;
     }
-    const bool known = !app_.get_subcommands([&](CLI::App* sub) { return sub->check_name(command); })
-                            .empty();
+    const bool known =
+        !app_.get_subcommands([&](CLI::App* sub) { return sub->check_name(command); }).empty();
     if (!command.starts_with("-") && !known)
         return UsageError("unknown command " + command + " (see kxcard --help)");
     try {

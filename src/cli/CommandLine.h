@@ -30,15 +30,15 @@ std::optional<T> ParseWhole(std::string_view text) {
 // value that is not a whole number from min to max stops the parse with a message that names
 // the option.
 template <std::integral T, typename Value>
-    requires std::same_as<Value, T> || std::same_as<Value, std::optional<T>>
-CLI::Option* AddWhole(CLI::App& command, const std::string& name, Value& value, T min, T max,
-                      const std::string& description) {
+requires std::same_as<Value, T> || std::same_as<Value, std::optional<T>> CLI::Option* AddWhole(
+    CLI::App& command, const std::string& name, Value& value, T min, T max,
+    const std::string& description) {
     auto read = [&value, name, min, max](const std::string& text) {
         std::optional<T> number = ParseWhole<T>(text);
         if (!number || *number < min || *number > max)
             throw CLI::ValidationError(name, "needs a whole number from " + std::to_string(min) +
-                                                 " to " + std::to_string(max) + ", not \"" +
-                                                 text + "\"");
+                                                 " to " + std::to_string(max) + ", not \"" + text +
+                                                 "\"");
         value = *number;
     };
     return command.add_option_function<std::string>(name, read, description)->type_name("N");

@@ -39,10 +39,10 @@ CLI::Option* AddSize(CLI::App& command, const std::string& name, std::optional<S
             width = ParseWhole<int>(std::string_view(text).substr(0, x));
             height = ParseWhole<int>(std::string_view(text).substr(x + 1));
         }
-        if (!width || !height || *width < kMinSide || *height < kMinSide ||
-            *width > kMaxWidth || *height > kMaxHeight || (*width | *height) & 1)
-            throw CLI::ValidationError(name, "needs WxH with even sides, 16..4096 x 16..2304, not \"" +
-                                                 text + "\"");
+        if (!width || !height || *width < kMinSide || *height < kMinSide || *width > kMaxWidth ||
+            *height > kMaxHeight || (*width | *height) & 1)
+            throw CLI::ValidationError(
+                name, "needs WxH with even sides, 16..4096 x 16..2304, not \"" + text + "\"");
         size = Size{*width, *height};
     };
     return command.add_option_function<std::string>(name, read, description)->type_name("WxH");
@@ -110,8 +110,7 @@ void AddDemoCommands(CommandLine& line) {
     AddSize(*command, "--size", demo->frontSize, "the front camera's picture size");
     AddSize(*command, "--rear-size", demo->rearSize, "the rear camera's picture size");
     command->add_flag("--hevc", demo->hevc, "H.265 pictures instead of H.264");
-    CLI::Option* single =
-        command->add_flag("--single", demo->single, "one front recording only");
+    CLI::Option* single = command->add_flag("--single", demo->single, "one front recording only");
     command->add_flag("--pair", demo->pair, "one front and rear pair only")->excludes(single);
 
     auto avi = std::make_shared<AviDemoOptions>();

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "app/LanguageTable.h"
 #include "cli/Json.h"

@@ -72,7 +72,8 @@ std::optional<std::vector<Json>> ParseJsonSequence(std::string_view text, std::s
             return std::nullopt;
         }
         in.clear(in.rdstate() & ~std::ios::failbit);
-        const std::size_t end = in.tellg() == -1 ? text.size() : static_cast<std::size_t>(in.tellg());
+        const std::size_t end =
+            in.tellg() == -1 ? text.size() : static_cast<std::size_t>(in.tellg());
         // A number is only known to end at the character after it, which the check took.
         Json value = Json::parse(text.substr(start, end - start), nullptr, false);
         if (value.is_discarded()) {

@@ -1,11 +1,11 @@
 #include "cli/LibraryCommands.h"
 
 #include <charconv>
-#include <memory>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/ViewerSettings.h"
@@ -181,12 +181,12 @@ int RunCards(const CardsOptions& options) {
         std::string label;
         for (const Volume& volume : listed)
             if (volume.root == root) label = volume.label;
-        cards.push_back({{"root", root.string()}, {"form", RecognizeCard(root)}, {"letter", label}});
+        cards.push_back(
+            {{"root", root.string()}, {"form", RecognizeCard(root)}, {"letter", label}});
     }
     Json selected = nullptr;
     if (!discovery.selectedCard().empty()) selected = discovery.selectedCard().string();
-    PrintJson(
-        {{"cards", cards}, {"selected", selected}, {"record_folder", recordFolder.string()}});
+    PrintJson({{"cards", cards}, {"selected", selected}, {"record_folder", recordFolder.string()}});
     return 0;
 }
 
@@ -244,8 +244,9 @@ int RunDelete(const DeleteOptions& options) {
 
 void AddLibraryCommands(CommandLine& line) {
     auto scan = std::make_shared<ScanOptions>();
-    CLI::App* command = line.Add(line.root(), "scan", "List the recordings of a folder, newest first",
-                                 [scan] { return RunScan(*scan); });
+    CLI::App* command =
+        line.Add(line.root(), "scan", "List the recordings of a folder, newest first",
+                 [scan] { return RunScan(*scan); });
     command->add_option("DIR", scan->folder, "the folder")->required();
     command->add_flag("--probe", scan->probe, "read each recording's duration");
     command->add_flag("--summary", scan->summaryOnly, "print only the count and the dates");

@@ -84,17 +84,16 @@ int RunInfo(const std::filesystem::path& path) {
     Json tracks = Json::array();
     for (const auto& track : mp4.moov.trak)
         if (track) tracks.push_back(TrackJson(*track));
-    PrintJson(
-        {{"playable", playable},
-         {"newFormat", mp4.newFormat ? 1 : 0},
-         {"duration", GetDurationSeconds(mp4)},
-         {"sttm", std::int64_t(mp4.sttm.startTime)},
-         {"model", std::string(mp4.kvnm.name, strnlen(mp4.kvnm.name, kKvnmNameCapacity))},
-         {"cprt", std::string(mp4.cprt.text, strnlen(mp4.cprt.text, kCprtTextCapacity))},
-         {"kvnmVersion", int(mp4.kvnm.version)},
-         {"gpsLength", int(mp4.gpsLength)},
-         {"accLength", int(mp4.accLength)},
-         {"tracks", tracks}});
+    PrintJson({{"playable", playable},
+               {"newFormat", mp4.newFormat ? 1 : 0},
+               {"duration", GetDurationSeconds(mp4)},
+               {"sttm", std::int64_t(mp4.sttm.startTime)},
+               {"model", std::string(mp4.kvnm.name, strnlen(mp4.kvnm.name, kKvnmNameCapacity))},
+               {"cprt", std::string(mp4.cprt.text, strnlen(mp4.cprt.text, kCprtTextCapacity))},
+               {"kvnmVersion", int(mp4.kvnm.version)},
+               {"gpsLength", int(mp4.gpsLength)},
+               {"accLength", int(mp4.accLength)},
+               {"tracks", tracks}});
     return 0;
 }
 
@@ -143,7 +142,8 @@ int RunSamples(const SamplesOptions& options) {
 
 int RunExport(const ExportOptions& options) {
     if (IsAviFile(options.source)) return RunAviExport(options);
-    if (options.front || options.rear) return UsageError("--front and --rear are for AVI recordings");
+    if (options.front || options.rear)
+        return UsageError("--front and --rear are for AVI recordings");
     if (!options.from || !options.to) return UsageError("an MP4 export needs --from S and --to E");
     const int from = *options.from, to = *options.to;
     if (to < from) return UsageError("the range ends before it starts");

@@ -104,7 +104,7 @@ int RunPlay(const PlayOptions& options) {
     std::filesystem::path file = options.file;
     if (!std::filesystem::is_regular_file(file)) return Failure(file.string() + ": no such file");
     const int startSeconds = options.startSeconds;
-    const std::vector<ScriptCommand>* script = &options.script;
+    const std::vector<ScriptCommand>& script = options.script;
     const bool fast = options.fast;
     // The decoders' own chatter would mix with the JSON lines; failures are traced instead.
     av_log_set_level(AV_LOG_FATAL);
@@ -155,7 +155,7 @@ int RunPlay(const PlayOptions& options) {
     while (!done) {
         Clock::time_point wakeUp =
             start + std::chrono::milliseconds(
-                        nextCommand < script->size() ? (*script)[nextCommand].atMs : 3'600'000);
+                        nextCommand < script.size() ? script[nextCommand].atMs : 3'600'000);
         if (auto item = messages.Next(wakeUp)) {
             if (item->msg != Msg::PlayMessage) continue;
             PrintJson({{"ms", static_cast<std::int64_t>(msSinceStart(item->at))},
@@ -176,8 +176,8 @@ int RunPlay(const PlayOptions& options) {
             }
             continue;
         }
-        if (nextCommand >= script->size()) continue;
-        const ScriptCommand& command = (*script)[nextCommand++];
+        if (nextCommand >= script.size()) continue;
+        const ScriptCommand& command = script[nextCommand++];
         if (command.name == "pause")
             player.Pause(true);
         else if (command.name == "resume")

@@ -50,12 +50,9 @@ std::optional<int> OpenRecording(const std::string& path, OpenedRecording& opene
 
 Json FixJson(const GPS_NODE& fix) {
     GpsDegrees degrees = GpsToDegree(fix);
-    return {{"key", std::int64_t{fix.time}},
-            {"lat", JsonNumber(degrees.latitude)},
-            {"lon", JsonNumber(degrees.longitude)},
-            {"speed", JsonNumber(fix.speed)},
-            {"latNmea", JsonNumber(fix.latitude)},
-            {"lonNmea", JsonNumber(fix.longitude)}};
+    return {{"key", std::int64_t{fix.time}},        {"lat", JsonNumber(degrees.latitude)},
+            {"lon", JsonNumber(degrees.longitude)}, {"speed", JsonNumber(fix.speed)},
+            {"latNmea", JsonNumber(fix.latitude)},  {"lonNmea", JsonNumber(fix.longitude)}};
 }
 
 struct GpsOptions {
@@ -70,8 +67,7 @@ int RunGps(const GpsOptions& options) {
     if (at && format != "json") return UsageError("--at prints json only");
 
     OpenedRecording opened;
-    if (std::optional<int> status = OpenRecording(options.file, opened))
-        return *status;
+    if (std::optional<int> status = OpenRecording(options.file, opened)) return *status;
 
     GpsTrack track;
     GpsTextParser parser(track);
@@ -109,8 +105,7 @@ int RunGps(const GpsOptions& options) {
 
 int RunAccel(const std::string& path) {
     OpenedRecording opened;
-    if (std::optional<int> status = OpenRecording(path, opened))
-        return *status;
+    if (std::optional<int> status = OpenRecording(path, opened)) return *status;
 
     std::vector<std::uint8_t> accelBuffer(kAccelBufferSize);
     AccelBlock block = LoadAccel(opened.source, opened.recording, accelBuffer);

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "LibraryFixtures.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -122,6 +124,23 @@ TEST(KxcardLibrary, CopyAndDeleteFileSets) {
                   R"(20190412_153010_NR.mp4"],"failed":[],"not_found":[],"remaining":0})"
                   "\n");
     EXPECT_TRUE(fs::is_empty(record.path()));
+}
+
+TEST(KxcardLibrary, NamesThatAreNotUtf8PrintAsValidJson) {
+    // A destination folder named in Latin-1 ("d\xE9p\xF4t"), as an old card may hold.
+    test::TempDir record, parent;
+    const fs::path destination = parent / "d\xE9p\xF4t";
+    fs::create_directory(destination);
+    test::WriteFileBytes(record / "20190412_153010_NF.mp4", "front");
+    test::ProcessResult copied = test::RunProcess(
+        kx::test::KxcardPath(),
+        {"copy", record.path().string(), "20190412_153010_NF", destination.string()});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err;
+    EXPECT_EQ(test::ReadFileBytes(destination / "20190412_153010_NF.mp4"), "front");
+    const nlohmann::json line = nlohmann::json::parse(copied.out);  // throws on bytes not UTF-8
+    ASSERT_EQ(line["files"].size(), 1u);
+    EXPECT_EQ(line["files"][0],
+              parent.path().string() + "/d\xEF\xBF\xBDp\xEF\xBF\xBDt/20190412_153010_NF.mp4");
 }
 
 TEST(KxcardLibrary, BadArgumentsAndMissingFoldersFail) {
