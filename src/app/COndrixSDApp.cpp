@@ -5,14 +5,14 @@
 #include <QScreen>
 #include <QThread>
 
-#include "app/InterfaceFonts.h"
-#include "app/LanguageTable.h"
-#include "app/Version.h"
-#include "app/ViewerSettings.h"
+#include "base/LanguageTable.h"
+#include "base/Version.h"
+#include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
-#include "platform/PostMsg.h"
 #include "platform/ProgramPath.h"
-#include "platform/UserFolders.h"
+#include "platform/qt/InterfaceFonts.h"
+#include "platform/qt/PostMsg.h"
+#include "platform/qt/UserFolders.h"
 
 namespace kx {
 namespace {
