@@ -133,7 +133,7 @@ TEST(ExportAvi, AFailedExportChangesNoFile) {
                             c.first, c.other),
                   0);
     }
-    EXPECT_EQ(test::ReadFileBytes(src.dir / "src.avi"), original);
+    EXPECT_TRUE(test::ReadFileBytes(src.dir / "src.avi") == original) << "the source was changed";
     EXPECT_EQ(test::ReadFileBytes(src.dir / "earlier.avi"), "earlier export");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(src.dir.path()),
                             std::filesystem::directory_iterator()),

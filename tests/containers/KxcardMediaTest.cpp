@@ -276,7 +276,7 @@ TEST_F(DemoCard, RefusedExportsChangeNoFile) {
         EXPECT_NE(result.err, "");
         EXPECT_EQ(result.out, "");
     }
-    EXPECT_EQ(test::ReadFileBytes(source), original);
+    EXPECT_TRUE(test::ReadFileBytes(source) == original) << "the source was changed";
     EXPECT_EQ(test::ReadFileBytes(dir / "earlier.mp4"), "earlier export");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mp4"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),

@@ -340,7 +340,7 @@ TEST(Mp4Export, FailuresLeaveTheSourceAndAnEarlierOutputAsTheyWere) {
     noKey.files[0].kvrh.kvvi.codecId = kCodecS263;
     EXPECT_EQ(ExportMP4(*file, 0, dir / "earlier.mp4", noKey.files[0], 2, true, 0, FixedClock), 0);
 
-    EXPECT_EQ(test::ReadFileBytes(source), original);
+    EXPECT_TRUE(test::ReadFileBytes(source) == original) << "the source was changed";
     EXPECT_EQ(test::ReadFileBytes(dir / "earlier.mp4"), "earlier export");
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
