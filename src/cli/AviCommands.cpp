@@ -69,7 +69,7 @@ int RunAviInfo(const std::vector<std::string>& words) {
                             .Add("usPerFrame", std::int64_t{info.mainHeader.microSecPerFrame})
                             .AddRaw("streams", streams)
                             .Add("videoStreams", int{info.videoStreamCount})
-                            .Add("indexCount", int{info.indexCount})
+                            .Add("indexCount", std::int64_t{info.indexCount})
                             .str()
                             .c_str());
     return 0;

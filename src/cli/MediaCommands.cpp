@@ -59,10 +59,6 @@ std::string TrackJson(const TRAKBOX& track) {
         .str();
 }
 
-bool WholeRecording(int from, int to, int duration) {
-    return from == 0 && to >= duration;
-}
-
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& words) {
@@ -157,25 +153,14 @@ int RunExport(const std::vector<std::string>& words) {
     Movie movie;
     if (!ValidMP4(source, movie.files, true))
         return Failure("not a playable MP4: " + source.string());
-    const int duration = GetDurationSeconds(movie.files[0]);
-    if (withSound && WholeRecording(from, to, duration)) {
-        std::error_code error;
-        std::filesystem::copy_file(source, output,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return Failure("copy failed: " + error.message());
-        std::printf("%s\n", JsonObject().Add("ok", true).Add("method", "copy").str().c_str());
-        return 0;
-    }
-    auto file = DiskFile::Open(source, DiskFile::Mode::kRead);
-    if (!file) return Failure("cannot open " + source.string());
-    if (!ExportMP4(*file, from, output, movie.files[0], to, withSound, 0))
-        return Failure("export failed");
-    // A file holding a second movie: it is appended, its offsets counted from its own start.
-    const MP4FILE& second = movie.files[1];
-    if (second.mdat.pos && second.ftyp.box.pos >= 8 &&
-        !ExportMP4(*file, from, output, movie.files[1], to, withSound, second.ftyp.box.pos - 8))
-        return Failure("export of the second movie failed");
-    std::printf("%s\n", JsonObject().Add("ok", true).Add("method", "writer").str().c_str());
+    const RecordingExport result =
+        ExportMp4Recording(source, movie.files, from, to, withSound, output);
+    if (!result.ok) return Failure("export failed: " + result.error);
+    std::printf("%s\n", JsonObject()
+                            .Add("ok", true)
+                            .Add("method", result.copied ? "copy" : "writer")
+                            .str()
+                            .c_str());
     return 0;
 }
 
