@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 
@@ -93,6 +94,9 @@ bool UDisksClient::Fail(int result, const char* what, const sd_bus_error* busErr
     if (busError && busError->name) {
         error_.name = busError->name;
         if (busError->message) error_.message = busError->message;
+        while (!error_.message.empty() &&
+               std::isspace(static_cast<unsigned char>(error_.message.back())))
+            error_.message.pop_back();
         error_.unreachable = ErrorNamed(
             *busError,
             {SD_BUS_ERROR_SERVICE_UNKNOWN, SD_BUS_ERROR_NAME_HAS_NO_OWNER, SD_BUS_ERROR_NO_SERVER});

@@ -44,19 +44,23 @@ class UDisksFormat : public ::testing::Test {
         WriteDeviceList("");
     }
 
-    void WriteDeviceList(const std::string& fields) {
-        test::WriteFileBytes(dir_ / "devices.txt", "device=" + image_.string() + fields + "\n");
+    void WriteDeviceList(const std::string& fields, const fs::path& device = {}) {
+        test::WriteFileBytes(
+            dir_ / "devices.txt",
+            "device=" + (device.empty() ? image_ : device).string() + fields + "\n");
     }
 
-    // kxcard format IMAGE --yes as nobody, with the private bus as the system bus.
+    // kxcard format TARGET --yes as nobody (the image by default), with the private bus as the
+    // system bus.
     test::ProcessResult FormatAsNobody(const std::string& busAddress,
-                                       std::map<std::string, std::string> environment = {}) {
+                                       std::map<std::string, std::string> environment = {},
+                                       const fs::path& target = {}) {
         environment["DBUS_SYSTEM_BUS_ADDRESS"] = busAddress;
         environment[format::kFormatDevicesVariable] = (dir_ / "devices.txt").string();
         return test::RunProcess(
             kSetpriv,
             {std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody, "--clear-groups",
-             test::KxcardPath(), "format", image_.string(), "--yes"},
+             test::KxcardPath(), "format", (target.empty() ? image_ : target).string(), "--yes"},
             environment);
     }
 
@@ -193,23 +197,33 @@ TEST_F(UDisksFormat, FailuresNameTheStepAndLeaveTheCard) {
     }
 }
 
-TEST_F(UDisksFormat, ProtectedDevicesNeverReachTheService) {
+// The target rules come first, and only a refusal for want of permission asks the service.
+TEST_F(UDisksFormat, ProtectedOrUnopenableDevicesNeverReachTheService) {
     test::TempDir busDir;
     fs::permissions(busDir.path(), fs::perms::all);
     test::PrivateBus bus(busDir.path());
     ASSERT_TRUE(bus.started());
     test::FakeUDisks2 service(bus, busDir.path(), image_, {});
     ASSERT_TRUE(service.started());
-    const std::pair<const char*, const char*> cases[] = {
-        {"; mounts=/", "it is never formatted"},
-        {"; removable=0", "is not a removable device"},
+    const fs::path folder = dir_ / "folder";
+    fs::create_directory(folder);
+    struct Case {
+        fs::path device;
+        const char* fields;
+        std::string reason;
     };
-    for (const auto& [fields, reason] : cases) {
-        SCOPED_TRACE(fields);
-        WriteDeviceList(fields);
-        auto result = FormatAsNobody(bus.address());
+    const Case cases[] = {
+        {image_, "; mounts=/", "it is never formatted"},
+        {image_, "; removable=0", "is not a removable device"},
+        {folder, "; size=34359738368", "opening " + folder.string() + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        WriteDeviceList(c.fields, c.device);
+        auto result = FormatAsNobody(bus.address(), {}, c.device);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(Contains(result.out, reason)) << result.out;
+        EXPECT_TRUE(Contains(result.out, c.reason)) << result.out;
+        EXPECT_FALSE(Contains(result.out, "UDisks2")) << result.out;
         EXPECT_TRUE(Untouched());
     }
     EXPECT_TRUE(service.Calls().empty());
