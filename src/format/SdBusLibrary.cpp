@@ -43,9 +43,9 @@ Loaded LoadOnce() {
                 Resolve(library, "sd_bus_message_read_array", f.readArray, why) &&
                 Resolve(library, "sd_bus_message_enter_container", f.enterContainer, why) &&
                 Resolve(library, "sd_bus_message_exit_container", f.exitContainer, why) &&
+                Resolve(library, "sd_bus_message_skip", f.skip, why) &&
                 Resolve(library, "sd_bus_message_unref", f.messageUnref, why) &&
                 Resolve(library, "sd_bus_get_property", f.getProperty, why) &&
-                Resolve(library, "sd_bus_get_property_trivial", f.getPropertyTrivial, why) &&
                 Resolve(library, "sd_bus_error_free", f.errorFree, why);
     return loaded;
 }

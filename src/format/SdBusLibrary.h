@@ -19,9 +19,9 @@ struct SdBusFunctions {
     decltype(&sd_bus_message_read_array) readArray;
     decltype(&sd_bus_message_enter_container) enterContainer;
     decltype(&sd_bus_message_exit_container) exitContainer;
+    decltype(&sd_bus_message_skip) skip;
     decltype(&sd_bus_message_unref) messageUnref;
     decltype(&sd_bus_get_property) getProperty;
-    decltype(&sd_bus_get_property_trivial) getPropertyTrivial;
     decltype(&sd_bus_error_free) errorFree;
 };
 

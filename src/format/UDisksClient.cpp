@@ -17,6 +17,7 @@ constexpr const char* kBlockInterface = "org.freedesktop.UDisks2.Block";
 constexpr const char* kFilesystemInterface = "org.freedesktop.UDisks2.Filesystem";
 constexpr const char* kPartitionInterface = "org.freedesktop.UDisks2.Partition";
 constexpr const char* kPartitionTableInterface = "org.freedesktop.UDisks2.PartitionTable";
+constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 // Long enough for the user to answer the desktop's authorisation prompt.
 constexpr std::uint64_t kInteractiveTimeoutUs = 120'000'000;
 constexpr std::uint64_t kDefaultTimeoutUs = 0;  // sd-bus's own (25 s)
@@ -102,6 +103,7 @@ bool UDisksClient::Fail(int result, const char* what, const sd_bus_error* busErr
             {SD_BUS_ERROR_SERVICE_UNKNOWN, SD_BUS_ERROR_NAME_HAS_NO_OWNER, SD_BUS_ERROR_NO_SERVER});
         error_.unknownObject =
             ErrorNamed(*busError, {SD_BUS_ERROR_UNKNOWN_OBJECT, SD_BUS_ERROR_UNKNOWN_METHOD});
+        error_.missingInterface = NamesMissingInterface(*busError);
     } else {
         error_.message = std::string(what) + ": " + std::strerror(-result);
     }
@@ -131,23 +133,6 @@ bool UDisksClient::Call(const std::string& object, const char* interface, const 
         functions_->call(bus_, call.get(), interactive ? kInteractiveTimeoutUs : kDefaultTimeoutUs,
                          &error.error, reply.out());
     if (result < 0) return Fail(result, member, &error.error);
-    return true;
-}
-
-bool UDisksClient::ReadTrivial(const std::string& object, const char* interface,
-                               const char* property, char type, void* value, bool* present) {
-    if (!bus_) return Fail(-ENOTCONN, property, nullptr);
-    ScopedBusError error(functions_);
-    int result = functions_->getPropertyTrivial(bus_, kUDisksService, object.c_str(), interface,
-                                                property, &error.error, type, value);
-    if (result < 0) {
-        if (present && NamesMissingInterface(error.error)) {
-            *present = false;
-            return true;
-        }
-        return Fail(result, property, &error.error);
-    }
-    if (present) *present = true;
     return true;
 }
 
@@ -221,20 +206,57 @@ bool UDisksClient::Unmount(const std::string& object) {
 
 std::optional<UDisksPartition> UDisksClient::ReadPartition(const std::string& object) {
     UDisksPartition partition;
-    bool present = false;
-    if (!ReadTrivial(object, kPartitionInterface, "Offset", 't', &partition.offsetBytes, &present))
+    // All properties in one round trip: the service may be slow to answer each.
+    Message reply(functions_);
+    if (!Call(object, kPropertiesInterface, "GetAll", false, reply, "s", kPartitionInterface)) {
+        if (error_.missingInterface) return partition;  // a whole disk or a superfloppy
         return std::nullopt;
-    if (!present) return partition;
-    partition.present = true;
+    }
+    sd_bus_message* message = reply.get();
+    auto readVariant = [&](const char* type, void* value) {
+        int result = functions_->enterContainer(message, 'v', type);
+        if (result > 0) result = functions_->read(message, type, value);
+        if (result > 0) result = functions_->exitContainer(message);
+        return result;
+    };
     int container = 0;
     std::string table;
-    if (!ReadTrivial(object, kPartitionInterface, "Size", 't', &partition.sizeBytes) ||
-        !ReadTrivial(object, kPartitionInterface, "Number", 'u', &partition.number) ||
-        !ReadTrivial(object, kPartitionInterface, "IsContainer", 'b', &container) ||
-        !ReadText(object, kPartitionInterface, "Table", 'o', table) ||
-        !ReadText(table, kPartitionTableInterface, "Type", 's', partition.tableType))
+    bool hasOffset = false;
+    int result = functions_->enterContainer(message, 'a', "{sv}");
+    while (result > 0) {
+        result = functions_->enterContainer(message, 'e', "sv");
+        if (result <= 0) break;
+        const char* name = nullptr;
+        result = functions_->read(message, "s", &name);
+        if (result <= 0) break;
+        const std::string_view key(name);
+        if (key == "Offset") {
+            result = readVariant("t", &partition.offsetBytes);
+            hasOffset = true;
+        } else if (key == "Size") {
+            result = readVariant("t", &partition.sizeBytes);
+        } else if (key == "Number") {
+            result = readVariant("u", &partition.number);
+        } else if (key == "IsContainer") {
+            result = readVariant("b", &container);
+        } else if (key == "Table") {
+            const char* path = nullptr;
+            result = readVariant("o", &path);
+            if (result > 0) table = path;
+        } else {
+            result = functions_->skip(message, "v");
+        }
+        if (result > 0) result = functions_->exitContainer(message);
+    }
+    if (result < 0) {
+        Fail(result, "reading the partition entry", nullptr);
         return std::nullopt;
+    }
+    if (!hasOffset) return partition;
+    partition.present = true;
     partition.isContainer = container != 0;
+    if (!ReadText(table, kPartitionTableInterface, "Type", 's', partition.tableType))
+        return std::nullopt;
     return partition;
 }
 

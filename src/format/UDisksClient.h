@@ -26,6 +26,8 @@ struct BusError {
     bool unreachable = false;
     // The object called is not there (any more): the card was pulled.
     bool unknownObject = false;
+    // The object lacks the interface asked about.
+    bool missingInterface = false;
     std::string text() const { return message.empty() ? name : message; }
 };
 
@@ -66,10 +68,6 @@ class UDisksClient {
     class Message;
     bool Call(const std::string& object, const char* interface, const char* member,
               bool interactive, Message& reply, const char* types, ...);
-    // Reads one property of a simple type; absent (true, *present false) when the object lacks
-    // the interface.
-    bool ReadTrivial(const std::string& object, const char* interface, const char* property,
-                     char type, void* value, bool* present = nullptr);
     // Reads a text property of type 's' or an object path of type 'o'.
     bool ReadText(const std::string& object, const char* interface, const char* property, char type,
                   std::string& value);

@@ -42,10 +42,13 @@ class Service:
         self.mounts = [m for m in options.mounts.split(",") if m]
         self.partition_type = "0x83"
         self.vanished = False
+        self.callers = {}  # unique bus name -> uid
 
     def record(self, call, message, **details):
         sender = message.get_sender()
-        uid = self.bus.get_unix_user(sender) if sender else -1
+        if sender not in self.callers:
+            self.callers[sender] = self.bus.get_unix_user(sender) if sender else -1
+        uid = self.callers[sender]
         entry = {"call": call, "uid": uid,
                  "interactive": bool(message.get_allow_interactive_authorization())}
         entry.update(details)
@@ -77,7 +80,11 @@ class PropertyObject(dbus.service.Object):
 
     @dbus.service.method(PROPERTIES, in_signature="s", out_signature="a{sv}")
     def GetAll(self, interface):
-        return self.interfaces().get(interface, {})
+        properties = self.interfaces().get(interface)
+        if properties is None:
+            raise dbus.DBusException("No such interface '%s'" % interface,
+                                     name="org.freedesktop.DBus.Error.InvalidArgs")
+        return properties
 
 
 class Manager(dbus.service.Object):
