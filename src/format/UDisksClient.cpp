@@ -233,10 +233,6 @@ std::optional<UDisksPartition> UDisksClient::ReadPartition(const std::string& ob
         if (key == "Offset") {
             result = readVariant("t", &partition.offsetBytes);
             hasOffset = true;
-        } else if (key == "Size") {
-            result = readVariant("t", &partition.sizeBytes);
-        } else if (key == "Number") {
-            result = readVariant("u", &partition.number);
         } else if (key == "IsContainer") {
             result = readVariant("b", &container);
         } else if (key == "Table") {

@@ -34,9 +34,7 @@ struct BusError {
 // The partition entry of a block object (present false for a whole disk or a superfloppy).
 struct UDisksPartition {
     bool present = false;
-    std::uint32_t number = 0;
     std::uint64_t offsetBytes = 0;  // from the start of the disk
-    std::uint64_t sizeBytes = 0;
     bool isContainer = false;  // an extended partition
     std::string tableType;     // "dos", "gpt"
 };

@@ -193,6 +193,7 @@ TEST_F(UDisksFormat, FailuresNameTheStepAndLeaveTheCard) {
         EXPECT_EQ(result.exitCode, 1) << result.out;
         EXPECT_TRUE(result.out.starts_with(R"({"ok":false,"reason":")")) << result.out;
         EXPECT_TRUE(Contains(result.err, c.reason)) << result.err;
+        EXPECT_TRUE(Contains(result.err, "[FormatFat32(")) << result.err;  // the trace record
         EXPECT_EQ(Untouched(), c.untouched);
     }
 }
