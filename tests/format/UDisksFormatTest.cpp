@@ -27,6 +27,29 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Whether every folder from the root down to path lets other users through.
+bool OthersMayReach(const fs::path& path) {
+    for (fs::path folder = fs::absolute(path);; folder = folder.parent_path()) {
+        std::error_code error;
+        const fs::perms perms = fs::status(folder, error).permissions();
+        if (error || (perms & fs::perms::others_exec) == fs::perms::none) return false;
+        if (folder == folder.root_path()) return true;
+    }
+}
+
+// setpriv's arguments that make kxcard run as nobody. kxcard and the sanitizer settings lie in
+// the build and source folders; when a checkout keeps those closed to other users (under /root),
+// nobody may still read and search them, which gives no right to write the image.
+std::vector<std::string> AsNobody() {
+    std::vector<std::string> arguments{std::string("--reuid=") + kNobody,
+                                       std::string("--regid=") + kNobody, "--clear-groups"};
+    if (!OthersMayReach(test::BinDir()) || !OthersMayReach(test::SourceDir())) {
+        arguments.push_back("--inh-caps=+dac_read_search");
+        arguments.push_back("--ambient-caps=+dac_read_search");
+    }
+    return arguments;
+}
+
 // A temporary folder every user may enter, holding a card image only root may open.
 class UDisksFormat : public ::testing::Test {
   protected:
@@ -57,11 +80,11 @@ class UDisksFormat : public ::testing::Test {
                                        const fs::path& target = {}) {
         environment["DBUS_SYSTEM_BUS_ADDRESS"] = busAddress;
         environment[format::kFormatDevicesVariable] = (dir_ / "devices.txt").string();
-        return test::RunProcess(
-            kSetpriv,
-            {std::string("--reuid=") + kNobody, std::string("--regid=") + kNobody, "--clear-groups",
-             test::KxcardPath(), "format", (target.empty() ? image_ : target).string(), "--yes"},
-            environment);
+        std::vector<std::string> arguments = AsNobody();
+        for (std::string word : {test::KxcardPath(), std::string("format"),
+                                 (target.empty() ? image_ : target).string(), std::string("--yes")})
+            arguments.push_back(word);
+        return test::RunProcess(kSetpriv, arguments, environment);
     }
 
     bool Untouched() const { return test::ReadRange(image_, 0, head_.size()) == head_; }
