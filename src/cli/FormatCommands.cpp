@@ -9,10 +9,10 @@
 #include "base/LanguageTable.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
+#include "format/DirectOrUDisksDevice.h"
 #include "format/FormatFat32.h"
 #include "format/FormatTargets.h"
 #include "format/ImageFileDevice.h"
-#include "format/LinuxBlockDevice.h"
 #include "platform/ProgramPath.h"
 
 namespace kx::cli {
@@ -96,15 +96,11 @@ int RunFormat(const std::vector<std::string>& words) {
         if (!verdict.allowed)
             return PrintRefusal(verdict.reason,
                                 verdict.holdsProtectedFolder ? RejectMessage(args) : "");
-        if (known->isImage) {
-            device = std::make_unique<format::ImageFileDevice>(
-                known->device, sectorSize ? sectorSize : known->imageSectorSize,
-                args.Option("--partition") ? partition : known->imagePartition);
-        } else {
-            if (imageOptions)
-                return UsageError("--sector-size and --partition are for image files only");
-            device = std::make_unique<format::LinuxBlockDevice>(*known);
-        }
+        if (!known->isImage && imageOptions)
+            return UsageError("--sector-size and --partition are for image files only");
+        device = format::MakeFormatDevice(
+            *known, sectorSize,
+            args.Option("--partition") ? std::optional<unsigned>(partition) : std::nullopt);
     } else {
         struct stat info {};
         if (::stat(target.c_str(), &info) != 0)
