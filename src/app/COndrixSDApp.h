@@ -12,6 +12,9 @@
 namespace kx {
 
 inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
+// The name of the installed desktop entry (cmake/Install.cmake), so that a desktop matches the
+// running viewer's windows to its entry and icon.
+inline constexpr const char* kDesktopFileName = "com.korvane.KxTmq4Viewer";
 
 class COndrixSDApp {
   public:
