@@ -12,7 +12,7 @@ include(GNUInstallDirs)
 
 # The desktop's name for the viewer: the desktop entry, the icon and the AppStream id
 # (app/COndrixSDApp.h gives the viewer the same name).
-set(KX_APP_ID com.korvane.KxTmq4Viewer)
+set(KX_APP_ID com.korvane.kx_tmq4_viewer)
 set(KX_PACKAGE_NAME kx-tmq4-viewer)
 set(KX_MAINTAINER "KX-TMQ4 Viewer maintainers <maintainers@users.noreply.c-seed-85080552.example>")
 # The project carries no licence of its own yet: every file that states one takes it from here.
@@ -68,7 +68,8 @@ if(KX_RSVG_CONVERT)
             COMMAND ${CMAKE_COMMAND} -E make_directory ${KX_GENERATED_DIR}/icons/${size}x${size}
             COMMAND ${KX_RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${KX_ICON_SVG}
             DEPENDS ${KX_ICON_SVG}
-            COMMENT "Rendering the ${size} pixel icon")
+            COMMENT "Rendering the ${size} pixel icon"
+            VERBATIM)
         list(APPEND KX_INSTALL_OUTPUTS ${png})
         install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
@@ -88,7 +89,8 @@ if(KX_GZIP AND TARGET KX-TMQ4_Viewer)
     configure_file(${KX_MAN_SOURCE}/KX-TMQ4_Viewer.1.in ${KX_MAN_DIR}/KX-TMQ4_Viewer.1 @ONLY)
     add_custom_command(OUTPUT ${KX_MAN_DIR}/KX-TMQ4_Viewer.1.gz
         COMMAND ${KX_GZIP} -9nf --keep ${KX_MAN_DIR}/KX-TMQ4_Viewer.1
-        DEPENDS ${KX_MAN_DIR}/KX-TMQ4_Viewer.1 ${KX_MAN_SOURCE}/KX-TMQ4_Viewer.1.in)
+        DEPENDS ${KX_MAN_DIR}/KX-TMQ4_Viewer.1 ${KX_MAN_SOURCE}/KX-TMQ4_Viewer.1.in
+        VERBATIM)
     list(APPEND KX_INSTALL_OUTPUTS ${KX_MAN_DIR}/KX-TMQ4_Viewer.1.gz)
     install(FILES ${KX_MAN_DIR}/KX-TMQ4_Viewer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
@@ -107,7 +109,8 @@ if(KX_HELP2MAN AND KX_GZIP AND TARGET kxcard)
                 ${KX_HELP_WRAPPER}
         COMMAND ${KX_GZIP} -9nf ${KX_MAN_DIR}/kxcard.1
         DEPENDS kxcard ${PROJECT_SOURCE_DIR}/cmake/kxcard-help.sh ${KX_MAN_SOURCE}/kxcard.h2m
-        COMMENT "Writing kxcard's manual page from its help")
+        COMMENT "Writing kxcard's manual page from its help"
+        VERBATIM)
     list(APPEND KX_INSTALL_OUTPUTS ${KX_MAN_DIR}/kxcard.1.gz)
     install(FILES ${KX_MAN_DIR}/kxcard.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
@@ -122,7 +125,8 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/packaging/changelog.in
 if(KX_GZIP)
     add_custom_command(OUTPUT ${KX_GENERATED_DIR}/doc/changelog.gz
         COMMAND ${KX_GZIP} -9nf --keep ${KX_GENERATED_DIR}/doc/changelog
-        DEPENDS ${KX_GENERATED_DIR}/doc/changelog)
+        DEPENDS ${KX_GENERATED_DIR}/doc/changelog
+        VERBATIM)
     list(APPEND KX_INSTALL_OUTPUTS ${KX_GENERATED_DIR}/doc/changelog.gz)
     install(FILES ${KX_GENERATED_DIR}/doc/changelog.gz DESTINATION ${KX_INSTALL_DOC_DIR})
 endif()

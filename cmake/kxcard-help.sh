@@ -14,7 +14,14 @@ case "${1:-}" in
 esac
 
 main_help=$("$kxcard" --help)
-printf '%s\n' "$main_help"
+# Laid out for help2man: "Usage:" opens the synopsis; a heading (a line at the margin that ends
+# in a colon) starts a section; each command line shown ("  kxcard ...") stays a line of its own.
+printf '%s\n' "$main_help" | awk '
+    /^[Uu][Ss][Aa][Gg][Ee]:/ { print "Usage:" substr($0, 7); print ""; next }
+    /^[^ \t].*:[ \t]*$/ { print ""; print toupper(substr($0, 1, 1)) substr($0, 2); next }
+    /^[ \t]+kxcard[ \t]/ { print; print ""; next }
+    { print }
+'
 
 # Only a program whose help names --help has a page per subcommand; the others would take
 # "--help" as an argument of the subcommand.

@@ -14,7 +14,7 @@ namespace kx {
 inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
 // The name of the installed desktop entry (cmake/Install.cmake), so that a desktop matches the
 // running viewer's windows to its entry and icon.
-inline constexpr const char* kDesktopFileName = "com.korvane.KxTmq4Viewer";
+inline constexpr const char* kDesktopFileName = "com.korvane.kx_tmq4_viewer";
 
 class COndrixSDApp {
   public:

@@ -51,13 +51,23 @@ check_installed_tree() {
         fail "appstreamcli validate" || return 1
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree" || return 1
 
-    # The man pages: valid gzip, and kxcard's page names every subcommand its help lists.
-    gzip -t "$share/man/man1/kxcard.1.gz" "$share/man/man1/KX-TMQ4_Viewer.1.gz" ||
-        fail "a man page is not valid gzip" || return 1
-    local page subcommand
-    page=$(zcat "$share/man/man1/kxcard.1.gz")
-    grep -q '^\.SH "\?EXIT STATUS' <<<"$page" || fail "kxcard.1 has no EXIT STATUS" || return 1
-    for subcommand in $("$usr/bin/kxcard" --help | sed -n 's/^ *kxcard \([a-z][a-z0-9-]*\).*/\1/p'); do
+    # The man pages render without warnings, and kxcard's names every subcommand its help lists.
+    local page warnings subcommand
+    for file in kxcard.1.gz KX-TMQ4_Viewer.1.gz; do
+        warnings=$(LC_ALL=C MANWIDTH=250 man --warnings -l "$share/man/man1/$file" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "man $file: $warnings" || return 1
+    done
+    page=$(LC_ALL=C MANWIDTH=250 man -l "$share/man/man1/kxcard.1.gz")
+    grep -q '^EXIT STATUS' <<<"$page" || fail "kxcard.1 has no EXIT STATUS" || return 1
+    # Subcommands as usage lines ("  kxcard NAME ...") or as a list under a "...commands:" heading.
+    local subcommands
+    subcommands=$("$usr/bin/kxcard" --help | awk '
+        /^[^ \t].*[Cc]ommands:[ \t]*$/ { list = 1; next }
+        /^[^ \t]/ { list = 0 }
+        /^[ \t]*kxcard[ \t]+[a-z]/ { print $2; next }
+        list && /^[ \t]+[a-z]/ { print $1 }')
+    [ -n "$subcommands" ] || fail "no subcommands found in kxcard --help" || return 1
+    for subcommand in $subcommands; do
         grep -q "kxcard $subcommand" <<<"$page" || fail "kxcard.1 lacks $subcommand" || return 1
     done
 
