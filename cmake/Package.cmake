@@ -7,9 +7,9 @@ set(CPACK_PACKAGE_VENDOR "Korvane")
 set(CPACK_PACKAGE_CONTACT ${KX_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for the KX-TMQ4 dash camera's memory card")
+# The long description; CPack puts the summary above it as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "viewer for the KX-TMQ4 dash camera's memory card
-The desktop viewer for the memory card of the KX-TMQ4 two-channel car dash
+    "The desktop viewer for the memory card of the KX-TMQ4 two-channel car dash
 camera: it finds the card, lists its recordings by day, hour, kind and camera,
 plays the front and the rear camera together, follows the car on a map,
 exports, captures, repairs, copies, deletes and formats, and edits the
@@ -30,3 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# "lable" is the language files' own section name, not a spelling error.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${KX_PACKAGE_NAME})
