@@ -18,7 +18,8 @@ set(KX_MAINTAINER "KX-TMQ4 Viewer maintainers <maintainers@users.noreply.c-seed-
 # The project carries no licence of its own yet: every file that states one takes it from here.
 set(KX_PROJECT_LICENSE LicenseRef-proprietary)
 
-# Programs users start (each gets a manual page), and helpers the programs start themselves.
+# Programs users start (each needs a manual page below, which Debian asks for), and helpers the
+# programs start themselves (found by HelperProgram() in platform/ProgramPath.h).
 # A new executable is one more name in one of these lists.
 set(KX_INSTALL_PROGRAMS KX-TMQ4_Viewer kxcard)
 set(KX_INSTALL_HELPERS kxdemo)
@@ -137,4 +138,8 @@ add_custom_target(kx_install_files ALL DEPENDS ${KX_INSTALL_OUTPUTS})
 # The installed tree is checked by installing this build into a temporary prefix.
 add_test(NAME install_tree
          COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR} ${KX_APP_ID})
-set_tests_properties(install_tree PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=C.UTF-8")
+# It runs with the tests' environment (locale, time zone, the sanitizers' options).
+get_directory_property(KX_INSTALL_TEST_ENVIRONMENT DIRECTORY ${PROJECT_SOURCE_DIR}/tests
+                       DEFINITION KX_TEST_ENVIRONMENT)
+set_tests_properties(install_tree PROPERTIES TIMEOUT 300
+                     ENVIRONMENT "${KX_INSTALL_TEST_ENVIRONMENT}")
