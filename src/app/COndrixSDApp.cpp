@@ -35,6 +35,7 @@ bool COndrixSDApp::InitInstance() {
 
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kProfileKeyName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 
     programPath_ = ViewerProgramPath(ExecutablePath());
     versionText_ = BuildVersionText();

@@ -11,7 +11,12 @@
 
 namespace kx {
 
+// Also the application name, which X11 desktops see as the window class (the desktop entry's
+// StartupWMClass).
 inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
+// The name of the installed desktop entry (cmake/Install.cmake), so that a desktop matches the
+// running viewer's windows to its entry and icon.
+inline constexpr const char* kDesktopFileName = "com.korvane.kx_tmq4_viewer";
 
 class COndrixSDApp {
   public:

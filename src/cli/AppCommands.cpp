@@ -31,7 +31,7 @@ int RunText(const std::vector<std::string>& words) {
 
     LanguageTable table;
     table.Select(args.Option("--language").value_or(std::string(kViewerLanguage)),
-                 args.Option("--program-dir").value_or(ExecutableFolder().string()));
+                 args.Option("--program-dir").value_or(RunningProgramFolder().string()));
     const std::string& text = table.Text(args.positional()[0], section[0] - '0');
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

@@ -42,7 +42,7 @@ bool ParseCount(const std::optional<std::string>& text, std::uint32_t& value) {
 std::string RejectMessage(const Arguments& args) {
     LanguageTable table;
     table.Select(args.Option("--language").value_or(std::string(kViewerLanguage)),
-                 args.Option("--program-dir").value_or(ExecutableFolder().string()));
+                 args.Option("--program-dir").value_or(RunningProgramFolder().string()));
     std::string message = table.Text("format_reject1", kSectionTooltip);
     message += "\n";
     message += table.Text("format_reject2", kSectionTooltip);
@@ -92,7 +92,8 @@ int RunFormat(const std::vector<std::string>& words) {
     if (const DeviceDescription* known = format::FindDevice(*catalog, target)) {
         format::TargetVerdict verdict = format::CheckFormatTarget(
             *catalog, *known,
-            format::ProtectedFolders(args.Option("--program-dir").value_or(ExecutableFolder())));
+            format::ProtectedFolders(
+                args.Option("--program-dir").value_or(RunningProgramFolder())));
         if (!verdict.allowed)
             return PrintRefusal(verdict.reason,
                                 verdict.holdsProtectedFolder ? RejectMessage(args) : "");

@@ -167,7 +167,7 @@ int RunExport(const std::vector<std::string>& words) {
 int RunMakeDemo(const std::vector<std::string>& words) {
     // The encoders live in their own program, so that the other commands start without
     // loading FFmpeg.
-    const std::filesystem::path generator = ExecutableFolder() / "kxdemo";
+    const std::filesystem::path generator = HelperProgram("kxdemo");
     std::vector<std::string> arguments = {generator.string()};
     arguments.insert(arguments.end(), words.begin(), words.end());
     std::vector<char*> argv;

@@ -1,6 +1,6 @@
 #include "format/DirectOrUDisksDevice.h"
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "format/ImageFileDevice.h"
 #include "format/LinuxBlockDevice.h"
 #include "format/UDisksDevice.h"

@@ -9,7 +9,7 @@
 
 #include "FakeUDisks2.h"
 #include "FormatPeers.h"
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "format/FormatTargets.h"
 #include "support/TempDir.h"
 
