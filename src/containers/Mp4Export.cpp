@@ -215,8 +215,8 @@ int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::pat
     if (baseOffset != 0) {
         // The second movie of a two-movie file goes to the end of the output just written
         // for the first one; that output is never the source itself.
-        struct stat sourceInfo {
-        }, outputInfo{};
+        struct stat sourceInfo {};
+        struct stat outputInfo {};
         const int sourceFd = sourceFile.Descriptor();
         if (sourceFd >= 0 && ::fstat(sourceFd, &sourceInfo) == 0 &&
             ::stat(outPath.c_str(), &outputInfo) == 0 && sourceInfo.st_dev == outputInfo.st_dev &&
