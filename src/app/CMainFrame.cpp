@@ -1,6 +1,6 @@
 #include "app/CMainFrame.h"
 
-#include "platform/PostMsg.h"
+#include "platform/qt/PostMsg.h"
 
 namespace kx {
 

@@ -5,14 +5,14 @@
 #include <QScreen>
 #include <QThread>
 
-#include "app/InterfaceFonts.h"
-#include "app/LanguageTable.h"
-#include "app/Version.h"
-#include "app/ViewerSettings.h"
+#include "base/LanguageTable.h"
+#include "base/Version.h"
+#include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
-#include "platform/PostMsg.h"
 #include "platform/ProgramPath.h"
-#include "platform/UserFolders.h"
+#include "platform/qt/InterfaceFonts.h"
+#include "platform/qt/PostMsg.h"
+#include "platform/qt/UserFolders.h"
 
 namespace kx {
 namespace {
@@ -35,6 +35,7 @@ bool COndrixSDApp::InitInstance() {
 
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kProfileKeyName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 
     programPath_ = ViewerProgramPath(ExecutablePath());
     versionText_ = BuildVersionText();

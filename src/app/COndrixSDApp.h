@@ -7,11 +7,16 @@
 
 #include "app/CMainFrame.h"
 #include "app/ViewerKeyFilter.h"
-#include "platform/SingleInstance.h"
+#include "platform/qt/SingleInstance.h"
 
 namespace kx {
 
+// Also the application name, which X11 desktops see as the window class (the desktop entry's
+// StartupWMClass).
 inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
+// The name of the installed desktop entry (cmake/Install.cmake), so that a desktop matches the
+// running viewer's windows to its entry and icon.
+inline constexpr const char* kDesktopFileName = "com.korvane.kx_tmq4_viewer";
 
 class COndrixSDApp {
   public:

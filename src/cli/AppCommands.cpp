@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/LanguageTable.h"
-#include "app/Version.h"
+#include "base/LanguageTable.h"
+#include "base/Version.h"
 #include "cli/Json.h"
 #include "platform/ProgramPath.h"
 
@@ -26,7 +26,7 @@ int RunText(const TextOptions& options) {
     LanguageTable table;
     table.Select(
         options.language.empty() ? std::string(kViewerLanguage) : options.language,
-        options.programFolder.empty() ? ExecutableFolder().string() : options.programFolder);
+        options.programFolder.empty() ? RunningProgramFolder().string() : options.programFolder);
     const std::string& text = table.Text(options.key, options.section);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

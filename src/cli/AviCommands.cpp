@@ -47,7 +47,7 @@ int RunAviInfo(const std::filesystem::path& path) {
                {"usPerFrame", std::int64_t{info.mainHeader.microSecPerFrame}},
                {"streams", streams},
                {"videoStreams", int{info.videoStreamCount}},
-               {"indexCount", int{info.indexCount}}});
+               {"indexCount", std::int64_t{info.indexCount}}});
     return 0;
 }
 

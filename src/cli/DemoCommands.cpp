@@ -9,8 +9,8 @@
 
 #include "cli/HelperPrograms.h"
 #include "cli/Json.h"
-#include "containers/demo/AviDemo.h"
-#include "containers/demo/DemoCard.h"
+#include "demo/AviDemo.h"
+#include "demo/DemoCard.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "cli/Json.h"
+#include "format/DirectOrUDisksDevice.h"
 #include "format/FormatFat32.h"
 #include "format/FormatTargets.h"
 #include "format/ImageFileDevice.h"
-#include "format/LinuxBlockDevice.h"
 #include "platform/ProgramPath.h"
 
 namespace kx::cli {
@@ -43,7 +43,7 @@ int PrintRefusal(const std::string& reason, const std::string& message = {}) {
 std::string RejectMessage(const FormatOptions& options) {
     LanguageTable table;
     table.Select(options.language.value_or(std::string(kViewerLanguage)),
-                 options.programFolder.value_or(ExecutableFolder().string()));
+                 options.programFolder.value_or(RunningProgramFolder().string()));
     std::string message = table.Text("format_reject1", kSectionTooltip);
     message += "\n";
     message += table.Text("format_reject2", kSectionTooltip);
@@ -81,19 +81,14 @@ int RunFormat(const FormatOptions& options) {
     if (const DeviceDescription* known = format::FindDevice(*catalog, target)) {
         format::TargetVerdict verdict = format::CheckFormatTarget(
             *catalog, *known,
-            format::ProtectedFolders(options.programFolder.value_or(ExecutableFolder())));
+            format::ProtectedFolders(options.programFolder.value_or(RunningProgramFolder())));
         if (!verdict.allowed)
             return PrintRefusal(verdict.reason,
                                 verdict.holdsProtectedFolder ? RejectMessage(options) : "");
-        if (known->isImage) {
-            device = std::make_unique<format::ImageFileDevice>(
-                known->device, sectorSize ? sectorSize : known->imageSectorSize,
-                options.partition ? partition : known->imagePartition);
-        } else {
-            if (imageOptions)
-                return UsageError("--sector-size and --partition are for image files only");
-            device = std::make_unique<format::LinuxBlockDevice>(*known);
-        }
+        if (!known->isImage && imageOptions)
+            return UsageError("--sector-size and --partition are for image files only");
+        device = format::MakeFormatDevice(
+            *known, sectorSize, options.partition ? std::optional<unsigned>(partition) : std::nullopt);
     } else {
         struct stat info {};
         if (::stat(target.c_str(), &info) != 0)

@@ -23,7 +23,7 @@ std::string HelperDescription(std::string_view name) {
 }
 
 int RunHelperProgram(const HelperCommand& command, char** argv) {
-    const std::filesystem::path program = ExecutableFolder() / command.program;
+    const std::filesystem::path program = HelperProgram(command.program);
     std::string programText = program.string();
     argv[0] = programText.data();
     std::fflush(stdout);

@@ -33,7 +33,8 @@ inline constexpr HelperCommand kHelperCommands[] = {
 const HelperCommand* FindHelperCommand(std::string_view name);
 std::string HelperDescription(std::string_view name);
 
-// Replaces this process with the helper program found beside the running executable, given
+// Replaces this process with the helper program (HelperProgram: beside the running executable
+// in a build tree, under libexec when installed), given
 // argv unchanged. Returns only when it cannot be started: the failure status, with a message.
 int RunHelperProgram(const HelperCommand& command, char** argv);
 

@@ -8,7 +8,12 @@
 #include <optional>
 #include <system_error>
 
-#include "app/ViewerSettings.h"
+<<<<<<< HEAD
+#include "base/ViewerSettings.h"
+=======
+#include "base/ViewerSettings.h"
+#include "cli/Arguments.h"
+>>>>>>> staging
 #include "cli/Json.h"
 #include "library/CFileList.h"
 #include "library/CardDiscovery.h"

@@ -11,7 +11,6 @@
 
 #include "cli/AviCommands.h"
 #include "cli/Json.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4File.h"
 #include "containers/Mp4Writer.h"
@@ -56,10 +55,6 @@ Json TrackJson(const TRAKBOX& track) {
             {"timescale", std::int64_t(track.mdhd.timescale)},
             {"samples", std::int64_t(track.stsz.sampleCount)},
             {"sync", std::int64_t(track.stss.entryCount)}};
-}
-
-bool WholeRecording(int from, int to, int duration) {
-    return from == 0 && to >= duration;
 }
 
 // info, samples and export serve both containers: the file's extension picks the handler.
@@ -153,25 +148,10 @@ int RunExport(const ExportOptions& options) {
     Movie movie;
     if (!ValidMP4(source, movie.files, true))
         return Failure("not a playable MP4: " + source.string());
-    const int duration = GetDurationSeconds(movie.files[0]);
-    if (withSound && WholeRecording(from, to, duration)) {
-        std::error_code error;
-        std::filesystem::copy_file(source, output,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        if (error) return Failure("copy failed: " + error.message());
-        PrintJson({{"ok", true}, {"method", "copy"}});
-        return 0;
-    }
-    auto file = DiskFile::Open(source, DiskFile::Mode::kRead);
-    if (!file) return Failure("cannot open " + source.string());
-    if (!ExportMP4(*file, from, output, movie.files[0], to, withSound, 0))
-        return Failure("export failed");
-    // A file holding a second movie: it is appended, its offsets counted from its own start.
-    const MP4FILE& second = movie.files[1];
-    if (second.mdat.pos && second.ftyp.box.pos >= 8 &&
-        !ExportMP4(*file, from, output, movie.files[1], to, withSound, second.ftyp.box.pos - 8))
-        return Failure("export of the second movie failed");
-    PrintJson({{"ok", true}, {"method", "writer"}});
+    const RecordingExport result =
+        ExportMp4Recording(source, movie.files, from, to, withSound, output);
+    if (!result.ok) return Failure("export failed: " + result.error);
+    PrintJson({{"ok", true}, {"method", result.copied ? "copy" : "writer"}});
     return 0;
 }
 

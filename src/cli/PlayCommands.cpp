@@ -15,6 +15,7 @@
 
 #include "cli/HelperPrograms.h"
 #include "cli/Json.h"
+#include "platform/PrivateTempFolder.h"
 #include "platform/TickCount.h"
 #include "player/CNullDraw.h"
 #include "player/SourceChoice.h"
@@ -110,9 +111,9 @@ int RunPlay(const PlayOptions& options) {
     av_log_set_level(AV_LOG_FATAL);
 
     // Scratch files of this run live in a private temporary folder.
-    std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("kxcard-play-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(scratch);
+    std::string scratchError;
+    const std::filesystem::path scratch = CreatePrivateTempFolder("kxcard-play-", scratchError);
+    if (scratch.empty()) return Failure(scratchError);
     UniqueFile stepFile;
 
     SampleIndex frontIndex, rearIndex, audioIndex;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {
@@ -54,13 +54,13 @@ bool AviStreamWrite(std::vector<std::uint8_t>& buffer, std::FILE* source,
 int ExportAVI(std::FILE* source, const std::filesystem::path& outputPath, const AVIFILEINFO& info,
               int startSecond, int endSecond, bool withSound, bool firstVideo, bool otherVideo) {
     AviFileWriter writer;
-    if (!writer.Open(outputPath)) {
-        Trace("ExportAVI", __LINE__, "AVI Open failed. %s\n", outputPath.c_str());
+    if (!writer.Open(outputPath, source ? fileno(source) : -1)) {
+        Trace("ExportAVI", __LINE__, "AVI Open failed. %s\n", writer.error().c_str());
         return 0;
     }
+    // A writer dropped without Finish leaves no output (and an earlier file in place).
     auto streamFailed = [&] {
         Trace("ExportAVI", __LINE__, "SetAviStream failed. %s\n", outputPath.c_str());
-        writer.Finish();
         return 0;
     };
     if (!firstVideo && !otherVideo) return streamFailed();
@@ -106,6 +106,7 @@ int ExportAVI(std::FILE* source, const std::filesystem::path& outputPath, const 
     const std::int64_t lastMs = std::int64_t{endSecond} * 1000 + 999;
     std::vector<std::uint8_t> buffer;
     bool copied = true;
+    std::size_t written = 0;
     for (; i < count && copied; ++i) {
         const int stream = StreamOf(index[i]);
         if (stream == referenceStream && frameTime(++frames) > lastMs) break;
@@ -118,9 +119,14 @@ int ExportAVI(std::FILE* source, const std::filesystem::path& outputPath, const 
             target = audioOut;
         if (target == kNoStream) continue;
         copied = AviStreamWrite(buffer, source, index[i], writer, target, info.moviPosition);
+        if (copied) ++written;
     }
-    const bool finished = writer.Finish();
-    if (!copied || !finished) {
+    if (copied && written == 0) {
+        Trace("ExportAVI", __LINE__, "No frame in %d-%d s. %s\n", startSecond, endSecond,
+              outputPath.c_str());
+        return 0;
+    }
+    if (!copied || !writer.Finish()) {
         Trace("ExportAVI", __LINE__, "AVI export incomplete. %s\n", outputPath.c_str());
         return 0;
     }

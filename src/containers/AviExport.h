@@ -19,7 +19,9 @@ bool AviStreamWrite(std::vector<std::uint8_t>& buffer, std::FILE* source,
 
 // Writes the seconds startSecond..endSecond of source (described by info from ValidAVI) to
 // outputPath: stream 0 when firstVideo, the second video stream when otherVideo (its frames
-// then give the time), the audio when withSound. 1 on success, 0 on failure.
+// then give the time), the audio when withSound. 1 on success; 0 on failure (nothing of the
+// range in the file, a read or write failure, outputPath being the source itself), and then no
+// output is left and a file already at outputPath is as it was.
 int ExportAVI(std::FILE* source, const std::filesystem::path& outputPath, const AVIFILEINFO& info,
               int startSecond, int endSecond, bool withSound, bool firstVideo, bool otherVideo);
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 
@@ -76,7 +76,7 @@ struct AVIFILEINFO {
     std::uint32_t moviLength = 0;   // movi list size - 4
     std::uint8_t streamCount = 0;
     std::uint8_t videoStreamCount = 0;
-    std::uint16_t indexCount = 0;  // idx1 entries, kept in 16 bits
+    std::uint32_t indexCount = 0;  // idx1 entries
     std::vector<AviIndexEntry> index;
     bool repaired = false;  // the index was rebuilt by this open
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "app/Trace.h"
 #include "containers/AviRecover.h"
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {
@@ -82,7 +82,7 @@ AviHeaderResult ReadAviHeaders(std::FILE* file, AVIFILEINFO& info) {
         std::int64_t next = NextChunkPosition(file, payload, chunk.size);
 
         if (IsFourCC(chunk.id, "idx1")) {
-            info.indexCount = static_cast<std::uint16_t>(chunk.size / kAviIndexEntrySize);
+            info.indexCount = static_cast<std::uint32_t>(chunk.size / kAviIndexEntrySize);
             // An idx1 of fewer than one entry is an index that was never completed.
             indexFound = chunk.size >= kAviIndexEntrySize;
             if (indexFound && !mainHeaderOnly) {

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {
@@ -64,11 +64,10 @@ std::vector<AviIndexEntry> WalkMoviChunks(std::FILE* file, const AVIFILEINFO& in
     return entries;
 }
 
-// Keeps the first entries in the record, as many as its 16-bit count holds.
+// Keeps every entry in the record (a movi of at most 4 GB holds far fewer than 2^32 chunks).
 void LoadIndex(std::vector<AviIndexEntry>& entries, AVIFILEINFO& info) {
     if (info.streamCount == kAviMainHeaderOnly) return;
-    info.indexCount = static_cast<std::uint16_t>(entries.size());
-    entries.resize(info.indexCount);
+    info.indexCount = static_cast<std::uint32_t>(entries.size());
     info.index = std::move(entries);
 }
 

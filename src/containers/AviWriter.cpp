@@ -1,5 +1,7 @@
 #include "containers/AviWriter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,11 +15,15 @@ constexpr std::uint32_t kInterleaved = 0x100;   // avih flag
 
 }  // namespace
 
-bool AviFileWriter::Open(const std::filesystem::path& path) {
-    file_ = OpenFile(path, "wb");
+bool AviFileWriter::Open(const std::filesystem::path& path, int sourceFd) {
+    file_.reset();
     streams_.clear();
     index_.clear();
     moviBegun_ = failed_ = false;
+    if (!output_.Begin(path, sourceFd)) return false;
+    const int fd = ::dup(output_.fd());
+    file_.reset(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
+    if (!file_ && fd >= 0) ::close(fd);
     return file_ != nullptr;
 }
 
@@ -186,7 +192,9 @@ bool AviFileWriter::Finish() {
              WriteAt(file_.get(), 0, header.data(), header.size());
     }
     ok = (std::fclose(file_.release()) == 0) && ok;
-    return ok;
+    // A file that was not written whole never takes the place of what was there.
+    if (!ok) output_.Abandon();
+    return ok && output_.Commit();
 }
 
 }  // namespace kx

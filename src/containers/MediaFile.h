@@ -21,6 +21,8 @@ class MediaFile {
     // Makes the writes so far durable (fdatasync); read-only sources return true.
     virtual bool Sync() = 0;
     virtual bool Truncate(std::uint64_t length) = 0;
+    // The open descriptor behind the file, or -1 when it is not a file on disk.
+    virtual int Descriptor() const { return -1; }
 };
 
 // A file on disk through a descriptor. Opened read-only ("rb"), for update ("rb+") or created
@@ -38,6 +40,7 @@ class DiskFile final : public MediaFile {
     bool Write(std::uint64_t offset, const void* data, std::size_t size) override;
     bool Sync() override;
     bool Truncate(std::uint64_t length) override;
+    int Descriptor() const override { return fd_; }
 
   private:
     explicit DiskFile(int fd) : fd_(fd) {}

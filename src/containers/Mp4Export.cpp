@@ -1,11 +1,14 @@
 // ExportMP4: a time range of one movie copied into a new file of the camera's layout.
+#include <sys/stat.h>
+
 #include <system_error>
 
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
 #include "containers/SampleCursor.h"
+#include "platform/AtomicFile.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {
@@ -73,11 +76,18 @@ bool TakeNext(MediaFile& file, const MP4FILE& source, ExportTrack& stream, std::
     return NextSample(stream.cursor, sample, file, *stream.track, source.moov.mvhd) != 0;
 }
 
-}  // namespace
+// Milliseconds of the movie by its header; 0 when the header gives no length.
+std::uint64_t MovieMilliseconds(const MP4FILE& source) {
+    const MvhdRecord& mvhd = source.moov.mvhd;
+    const std::uint64_t duration = mvhd.version == 1 ? mvhd.duration : std::uint32_t(mvhd.duration);
+    if (mvhd.timescale == 0 || duration > UINT64_MAX / 1000) return 0;
+    return duration * 1000 / mvhd.timescale;
+}
 
-int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::path& outPath,
-              MP4FILE& source, int endSecond, bool withSound, std::uint64_t baseOffset,
-              MovieClock clock) {
+// Copies the range of the movie to the end of output (the movie starts at its current length).
+// On failure output is cut back to that length.
+int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FILE& source,
+                int endSecond, bool withSound, std::uint64_t baseOffset, MovieClock clock) {
     const std::uint64_t startMs = std::uint64_t(std::max(startSecond, 0)) * 1000;
     const std::uint64_t endMs = std::uint64_t(std::max(endSecond, 0)) * 1000 + 999;
 
@@ -88,6 +98,14 @@ int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::pat
         if (withSound && track->hdlr.handlerType == FourCC("soun")) audioTrack.track = track.get();
     }
     if (!video.track) return 0;
+    // A range that starts where the recording has ended holds nothing to export (the seek
+    // would otherwise stop at the last key frame and copy a group from outside the range).
+    const std::uint64_t lengthMs = MovieMilliseconds(source);
+    if (lengthMs > 0 && startMs >= lengthMs) {
+        Trace("ExportMP4", __LINE__, "range %d-%d s starts after the movie's end\n", startSecond,
+              endSecond);
+        return 0;
+    }
     ExportTrack* audio = audioTrack.track ? &audioTrack : nullptr;
     const SampleEntryRecord* videoEntry = FirstEntry(video.track);
     int nalLengthSize = 0;
@@ -124,15 +142,7 @@ int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::pat
         avcConfig = std::string_view(reinterpret_cast<const char*>(copy.data()), copy.size() - 8);
     }
 
-    std::unique_ptr<DiskFile> outFile;
-    std::uint64_t movieStart = 0;
-    if (baseOffset == 0) {
-        outFile = DiskFile::Open(outPath, DiskFile::Mode::kCreate);
-    } else {
-        outFile = DiskFile::Open(outPath, DiskFile::Mode::kUpdate);
-        if (outFile) movieStart = outFile->Size();
-    }
-    if (!outFile) return 0;
+    const std::uint64_t movieStart = output.Size();
     MP4FILE description{};
     description.kvrh.kvvi = source.kvrh.kvvi;
     description.kvrh.kvso = source.kvrh.kvso;
@@ -140,7 +150,7 @@ int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::pat
     std::uint64_t origin = 0;
     std::string buffer;
     {
-        Mp4Output out(*outFile, movieStart);
+        Mp4Output out(output, movieStart);
         SampleInfo sample;
         while (video.running || (audio && audio->running)) {
             if (video.running) {
@@ -186,19 +196,101 @@ int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::pat
         if (headerWritten)
             result = WriteMoov(videoNode, audio ? &audioNode : nullptr, description, out, avcConfig,
                                clock);
-        out.Flush();
-        if (headerWritten) return result;
+        if (!out.Flush()) result = 0;
+        if (result) return result;
     }
-    // No key frame in the range: nothing worth keeping was written.
-    if (baseOffset == 0) {
-        outFile.reset();
-        std::error_code ignored;
-        std::filesystem::remove(outPath, ignored);
-    } else {
-        outFile->Truncate(movieStart);
-    }
-    Trace("ExportMP4", __LINE__, "no key frame in %d-%d s\n", startSecond, endSecond);
+    output.Truncate(movieStart);
+    if (!headerWritten)
+        Trace("ExportMP4", __LINE__, "no key frame in %d-%d s\n", startSecond, endSecond);
+    else
+        Trace("ExportMP4", __LINE__, "writing the movie failed\n");
     return 0;
+}
+
+}  // namespace
+
+int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::path& outPath,
+              MP4FILE& source, int endSecond, bool withSound, std::uint64_t baseOffset,
+              MovieClock clock) {
+    if (baseOffset != 0) {
+        // The second movie of a two-movie file goes to the end of the output just written
+        // for the first one; that output is never the source itself.
+        struct stat sourceInfo {};
+        struct stat outputInfo {};
+        const int sourceFd = sourceFile.Descriptor();
+        if (sourceFd >= 0 && ::fstat(sourceFd, &sourceInfo) == 0 &&
+            ::stat(outPath.c_str(), &outputInfo) == 0 && sourceInfo.st_dev == outputInfo.st_dev &&
+            sourceInfo.st_ino == outputInfo.st_ino) {
+            Trace("ExportMP4", __LINE__, "output is the source file itself: %s\n", outPath.c_str());
+            return 0;
+        }
+        auto output = DiskFile::Open(outPath, DiskFile::Mode::kUpdate);
+        return output ? AppendMovie(sourceFile, startSecond, *output, source, endSecond, withSound,
+                                    baseOffset, clock)
+                      : 0;
+    }
+    AtomicOutput staged;
+    if (!staged.Begin(outPath, sourceFile.Descriptor())) {
+        Trace("ExportMP4", __LINE__, "cannot write %s\n", staged.error().c_str());
+        return 0;
+    }
+    auto output = DiskFile::Open(staged.temporaryPath(), DiskFile::Mode::kUpdate);
+    if (!output ||
+        !AppendMovie(sourceFile, startSecond, *output, source, endSecond, withSound, 0, clock))
+        return 0;
+    output.reset();
+    if (!staged.Commit()) {
+        Trace("ExportMP4", __LINE__, "cannot write %s\n", staged.error().c_str());
+        return 0;
+    }
+    return 1;
+}
+
+RecordingExport ExportMp4Recording(const std::filesystem::path& sourcePath, MP4FILE (&movies)[2],
+                                   int from, int to, bool withSound,
+                                   const std::filesystem::path& outPath, MovieClock clock) {
+    RecordingExport result;
+    const int duration = GetDurationSeconds(movies[0]);
+    if (duration <= 0 || from < 0 || to < from || from >= duration || to > duration) {
+        result.error = "range " + std::to_string(from) + ".." + std::to_string(to) +
+                       " s does not lie inside the recording of " + std::to_string(duration) + " s";
+        return result;
+    }
+    if (withSound && from == 0 && to == duration) {
+        result.copied = true;
+        result.ok = CopyFileAtomically(sourcePath, outPath, &result.error);
+        return result;
+    }
+    auto source = DiskFile::Open(sourcePath, DiskFile::Mode::kRead);
+    if (!source) {
+        result.error = "cannot open " + sourcePath.string();
+        return result;
+    }
+    AtomicOutput staged;
+    if (!staged.Begin(outPath, source->Descriptor())) {
+        result.error = staged.error();
+        return result;
+    }
+    auto output = DiskFile::Open(staged.temporaryPath(), DiskFile::Mode::kUpdate);
+    if (!output || !AppendMovie(*source, from, *output, movies[0], to, withSound, 0, clock)) {
+        result.error = "export failed";
+        return result;
+    }
+    // A file holding a second movie: it is appended, its offsets counted from its own start.
+    const MP4FILE& second = movies[1];
+    if (second.mdat.pos && second.ftyp.box.pos >= 8 &&
+        !AppendMovie(*source, from, *output, movies[1], to, withSound, second.ftyp.box.pos - 8,
+                     clock)) {
+        result.error = "export of the second movie failed";
+        return result;
+    }
+    output.reset();
+    if (!staged.Commit()) {
+        result.error = staged.error();
+        return result;
+    }
+    result.ok = true;
+    return result;
 }
 
 }  // namespace kx

@@ -115,10 +115,29 @@ int WriteMoov(const MP4MBOX_NODE& video, const MP4MBOX_NODE* audio, MP4FILE& des
               Mp4Output& out, std::optional<std::string_view> avcConfig, MovieClock clock);
 
 // Copies [start, end] seconds of the movie described by source (at baseOffset in the file)
-// into outPath: created when baseOffset is 0, else the movie is appended to it. 1 on success.
+// into outPath: a new file when baseOffset is 0 (written aside and put in place only when
+// complete; an outPath that is the source is refused), else the movie is appended to it. A
+// start at or after the movie's end fails. 1 on success; on failure outPath is as it was.
 int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::path& outPath,
               MP4FILE& source, int endSecond, bool withSound, std::uint64_t baseOffset,
               MovieClock clock = SystemMovieClock);
+
+struct RecordingExport {
+    bool ok = false;
+    bool copied = false;  // the whole recording was copied as it is
+    std::string error;
+};
+
+// A range of a recording exported into one new file, as the export dialog asks for it: the
+// whole recording with its sound is copied as it is; any other range is written by ExportMP4
+// from the first movie and, when the file holds a second movie, from that one appended.
+// movies is the pair ValidMP4 filled for sourcePath. Refused: a range that does not lie
+// inside the recording (to < from, from at or after its end, to beyond it) and an output that
+// is the source itself. Any failure leaves outPath as it was.
+RecordingExport ExportMp4Recording(const std::filesystem::path& sourcePath, MP4FILE (&movies)[2],
+                                   int from, int to, bool withSound,
+                                   const std::filesystem::path& outPath,
+                                   MovieClock clock = SystemMovieClock);
 
 // Key-frame tests of the export, by codec id.
 bool IsKeyFrame(std::uint32_t codecId, std::string_view sample);

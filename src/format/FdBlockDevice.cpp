@@ -1,6 +1,9 @@
 #include "format/FdBlockDevice.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/hdreg.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +43,29 @@ bool ReadAllAt(int fd, std::span<std::uint8_t> bytes, std::uint64_t offset) {
         bytes = bytes.subspan(static_cast<std::size_t>(got));
         offset += static_cast<std::uint64_t>(got);
     }
+    return true;
+}
+
+bool FdBlockDevice::FailOpening(const std::string& what) {
+    accessDenied_ = errno == EACCES || errno == EPERM;
+    return Fail(ErrnoText(what));
+}
+
+bool FdBlockDevice::ReadKernelGeometry(const std::string& name, DriveGeometry& geometry) {
+    int sectorSize = 0;
+    if (::ioctl(fd_.get(), BLKSSZGET, &sectorSize) != 0 || sectorSize <= 0)
+        return Fail(ErrnoText("reading the sector size of " + name));
+    hd_geometry drive{};
+    if (::ioctl(fd_.get(), HDIO_GETGEO, &drive) != 0)
+        return Fail(ErrnoText("reading the geometry of " + name));
+    geometry = DriveGeometry{drive.sectors, drive.heads, static_cast<std::uint32_t>(sectorSize)};
+    sectorSize_ = static_cast<std::uint32_t>(sectorSize);
+    return true;
+}
+
+bool FdBlockDevice::ReadKernelLength(const std::string& name, std::uint64_t& length) {
+    if (::ioctl(fd_.get(), BLKGETSIZE64, &length) != 0)
+        return Fail(ErrnoText("reading the size of " + name));
     return true;
 }
 

@@ -18,7 +18,17 @@ class FdBlockDevice : public BlockDevice {
     bool Unlock() override;
     void Close() override { fd_ = UniqueFd(); }
 
+    // Whether Open failed because this user may not open or unmount the device (EACCES,
+    // EPERM): a service with the right to do so may still open it.
+    bool accessDenied() const { return accessDenied_; }
+
   protected:
+    // Fails with "what: strerror(errno)" and notes whether errno says access was denied.
+    bool FailOpening(const std::string& what);
+    // Sector size and geometry, and length, of a block device from the kernel.
+    bool ReadKernelGeometry(const std::string& name, DriveGeometry& geometry);
+    bool ReadKernelLength(const std::string& name, std::uint64_t& length);
+
     // What the subclass tells once it knows the volume.
     UniqueFd fd_;
     std::uint32_t sectorSize_ = 0;
@@ -32,6 +42,8 @@ class FdBlockDevice : public BlockDevice {
   private:
     // Checks the entry (type empty) or changes its type byte.
     bool EditPartitionType(std::optional<std::uint8_t> type);
+
+    bool accessDenied_ = false;
 };
 
 // Writes all of bytes at offset, retrying short writes; errno is kept on failure.

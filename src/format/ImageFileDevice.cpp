@@ -17,7 +17,7 @@ ImageFileDevice::ImageFileDevice(std::filesystem::path path, std::uint32_t secto
 
 bool ImageFileDevice::Open() {
     fd_ = UniqueFd(::open(path_.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd_.valid()) return Fail(ErrnoText("opening " + path_.string()));
+    if (!fd_.valid()) return FailOpening("opening " + path_.string());
     struct stat info {};
     if (::fstat(fd_.get(), &info) != 0) return Fail(ErrnoText("examining " + path_.string()));
     if (!S_ISREG(info.st_mode)) return Fail(path_.string() + " is not a plain image file");

@@ -1,9 +1,6 @@
 #include "format/LinuxBlockDevice.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <linux/hdreg.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -28,13 +25,16 @@ bool LinuxBlockDevice::Open() {
               [](const auto& a, const auto& b) { return a.native().size() > b.native().size(); });
     for (const std::filesystem::path& mount : mounts)
         if (::umount2(mount.c_str(), UMOUNT_NOFOLLOW) != 0 && errno != EINVAL)
-            return Fail(ErrnoText("cannot unmount " + mount.string() + " (files may be open)"));
+            return errno == EPERM ? FailOpening("unmounting " + mount.string())
+                                  : Fail(ErrnoText("cannot unmount " + mount.string() +
+                                                   " (files may be open)"));
 
     fd_ = UniqueFd(::open(description_.device.c_str(), O_RDWR | O_EXCL | O_CLOEXEC));
-    if (!fd_.valid())
-        return Fail(errno == EBUSY
-                        ? description_.device + " is in use (mounted or opened by another program)"
-                        : ErrnoText("opening " + description_.device));
+    if (!fd_.valid()) {
+        if (errno == EBUSY)
+            return Fail(description_.device + " is in use (mounted or opened by another program)");
+        return FailOpening("opening " + description_.device);
+    }
     struct stat info {};
     if (::fstat(fd_.get(), &info) != 0) return Fail(ErrnoText("examining " + description_.device));
     // The path must still name the device that was checked, not one that took its place.
@@ -50,21 +50,12 @@ bool LinuxBlockDevice::Lock() {
 }
 
 bool LinuxBlockDevice::ReadGeometry(DriveGeometry& geometry) {
-    int sectorSize = 0;
-    if (::ioctl(fd_.get(), BLKSSZGET, &sectorSize) != 0 || sectorSize <= 0)
-        return Fail(ErrnoText("reading the sector size of " + description_.device));
-    hd_geometry drive{};
-    if (::ioctl(fd_.get(), HDIO_GETGEO, &drive) != 0)
-        return Fail(ErrnoText("reading the geometry of " + description_.device));
-    geometry = DriveGeometry{drive.sectors, drive.heads, static_cast<std::uint32_t>(sectorSize)};
-    sectorSize_ = static_cast<std::uint32_t>(sectorSize);
-    return true;
+    return ReadKernelGeometry(description_.device, geometry);
 }
 
 bool LinuxBlockDevice::ReadPartitionInfo(PartitionInfo& partition) {
     std::uint64_t length = 0;
-    if (::ioctl(fd_.get(), BLKGETSIZE64, &length) != 0)
-        return Fail(ErrnoText("reading the size of " + description_.device));
+    if (!ReadKernelLength(description_.device, length)) return false;
     if (sectorSize_ == 0) return Fail("the sector size is not known yet");
     const std::uint64_t startBytes = description_.start512 * kSysfsUnit;
     if (startBytes % sectorSize_ != 0 || startBytes / sectorSize_ > 0xFFFFFFFFu)

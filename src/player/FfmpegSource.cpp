@@ -1,6 +1,6 @@
 #include "player/FfmpegSource.h"
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
 #include "player/SyncPlayer.h"
@@ -92,10 +92,19 @@ void FfmpegSource::Walk(SyncPlayer& player) {
         const AVStream& stream = *context->streams[packet->stream_index];
         bool isVideo = packet->stream_index == videoStream_;
         bool isAudio = packet->stream_index == audioStream_;
-        if ((isVideo || isAudio) && packet->size > 0 &&
-            static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(packet->size) <
-                UINT32_MAX &&
-            front.WriteData(offset, packet->data, static_cast<std::size_t>(packet->size))) {
+        if ((isVideo || isAudio) && packet->size > 0) {
+            // A packet that cannot be kept (the packet file full or failing) ends the reading:
+            // playing on with pictures missing would show damage instead of an error.
+            const bool fits =
+                static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(packet->size) <
+                UINT32_MAX;
+            if (!fits ||
+                !front.WriteData(offset, packet->data, static_cast<std::size_t>(packet->size))) {
+                Trace("CDispWnd::AvReadFrame", __LINE__, "packet file write failed at %u. %s\n",
+                      offset, path_.c_str());
+                if (player.running()) player.Post(PlayCode::CannotPlay, 0);
+                break;
+            }
             SAMPLE_ENTRY entry{
                 packet->size, Milliseconds(*packet, stream),
                 static_cast<std::uint8_t>(isAudio || (packet->flags & AV_PKT_FLAG_KEY)), offset};

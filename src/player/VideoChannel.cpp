@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Trace.h"
 #include "platform/TickCount.h"
+#include "platform/Trace.h"
+#include "player/PictureScale.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -164,7 +165,16 @@ bool VideoChannel::Send(std::int32_t size, std::uint32_t offset) {
     sendPacket_->data = packet_.data();
     sendPacket_->size = size;
     int sent = avcodec_send_packet(decoder_.get(), sendPacket_.get());
-    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+    // "Again": the decoder holds pictures not taken yet and has not consumed the sample. The
+    // pictures are taken (the next receives hand them out in order), then the sample is sent
+    // again.
+    while (sent == AVERROR(EAGAIN) && waiting_.size() < kMaxAheadPictures) {
+        FramePtr picture(av_frame_alloc());
+        if (!picture || avcodec_receive_frame(decoder_.get(), picture.get()) < 0) break;
+        waiting_.push_back(std::move(picture));
+        sent = avcodec_send_packet(decoder_.get(), sendPacket_.get());
+    }
+    if (sent < 0) {
         Trace("CDrawWnd::Decode", __LINE__, "Video Decoding send Failed. %s\n", PathText(path_));
         return false;
     }
@@ -178,6 +188,12 @@ bool VideoChannel::Receive() {
 bool VideoChannel::ReceiveInto(AVFrame& target) {
     if (!decoder_) return false;
     av_frame_unref(&target);
+    if (!waiting_.empty()) {
+        av_frame_move_ref(&target, waiting_.front().get());
+        waiting_.pop_front();
+        ++decodedPictures_;
+        return EnsurePlanar420(target);
+    }
     int received = avcodec_receive_frame(decoder_.get(), &target);
     if (received < 0) {
         // A decoder that holds pictures back answers "again" until its delay is filled: that
@@ -239,9 +255,10 @@ bool VideoChannel::EnsurePlanar420(AVFrame& target) {
     planarScaler_.reset(sws_getCachedContext(
         planarScaler_.release(), target.width, target.height, static_cast<AVPixelFormat>(format),
         target.width, target.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!planarScaler_) return false;
-    sws_scale(planarScaler_.get(), target.data, target.linesize, 0, target.height, planar_->data,
-              planar_->linesize);
+    if (!planarScaler_ || !ScalePicture(*planarScaler_, target, planar_->data, planar_->linesize)) {
+        Trace("CDrawWnd::Decode", __LINE__, "Video conversion Failed. %s\n", PathText(path_));
+        return false;
+    }
     av_frame_unref(&target);
     av_frame_move_ref(&target, planar_.get());
     return true;
@@ -255,10 +272,12 @@ std::uint8_t* VideoChannel::ConvertFrame(AVPixelFormat target, int stride) {
     scaler_.reset(sws_getCachedContext(
         scaler_.release(), frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
         frame.width, frame.height, target, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!scaler_) return nullptr;
     std::uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+    if (!scaler_ || !ScalePicture(*scaler_, frame, planes, strides)) {
+        Trace("CDrawWnd::Decode", __LINE__, "Video conversion Failed. %s\n", PathText(path_));
+        return nullptr;
+    }
     return buffer;
 }
 
@@ -331,6 +350,7 @@ std::size_t VideoChannel::KeyAtOrBefore(std::size_t entry) const {
 void VideoChannel::FlushDecoder() {
     // Pictures still held for the old position must not come out after a jump.
     if (decoder_) avcodec_flush_buffers(decoder_.get());
+    waiting_.clear();
     ahead_.clear();
     sentUpTo_ = kNoEntry;
 }
@@ -474,6 +494,7 @@ std::optional<BgrImage> VideoChannel::GetImage() {
 }
 
 void VideoChannel::StopPlay(bool full) {
+    waiting_.clear();
     ahead_.clear();
     sentUpTo_ = kNoEntry;
     decoder_.reset();

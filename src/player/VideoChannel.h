@@ -171,6 +171,9 @@ class VideoChannel {
     };
     static constexpr std::size_t kNoEntry = SIZE_MAX;
     std::deque<AheadPicture> ahead_;
+    // Pictures taken out of the decoder so that it would accept the next sample; the next
+    // receives hand them out first.
+    std::deque<FramePtr> waiting_;
     std::size_t sentUpTo_ = kNoEntry;  // one past the last sample sent, kNoEntry after a jump
 
     std::vector<std::uint8_t> packet_;

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
+#include "platform/LocaleFreeNumbers.h"
 
 namespace kx {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 double DecimalFromParts(unsigned whole, unsigned fraction, const char* format) {
     char text[32];
     std::snprintf(text, sizeof text, format, whole, fraction);
-    return std::strtod(text, nullptr);
+    return ParseDouble(text, nullptr);
 }
 
 }  // namespace

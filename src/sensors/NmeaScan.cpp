@@ -4,12 +4,23 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/LocaleFreeNumbers.h"
+
 namespace kx {
 
 NmeaScan::NmeaScan(std::string_view line) : line_(line.substr(0, line.find('\0'))) {}
 
+namespace {
+
+// The blanks of the C locale, whatever locale the process runs under.
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
 void NmeaScan::SkipBlanks() {
-    while (pos_ < line_.size() && std::isspace(static_cast<unsigned char>(line_[pos_]))) ++pos_;
+    while (pos_ < line_.size() && IsBlank(line_[pos_])) ++pos_;
 }
 
 NmeaScan& NmeaScan::Literal(std::string_view text) {
@@ -84,7 +95,7 @@ NmeaScan& NmeaScan::Double(double& value) {
     SkipBlanks();
     const char* start = line_.c_str() + pos_;
     char* end = nullptr;
-    double read = std::strtod(start, &end);
+    double read = ParseDouble(start, &end);
     if (end == start) {
         ok_ = false;
         return *this;

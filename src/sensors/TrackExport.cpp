@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/LocaleFreeNumbers.h"
+
 namespace kx {
 namespace {
 
@@ -16,12 +18,6 @@ bool ValidCoordinates(const TrackPoint& point) {
 // GPX longitudes lie in [-180, 180).
 double GpxLongitude(double longitude) {
     return longitude == 180 ? -180 : longitude;
-}
-
-std::string Number(double value, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 // Text for XML character data and attributes: markup characters escaped, control characters
@@ -131,10 +127,10 @@ std::string TrackToGpx(const std::vector<TrackPoint>& points, int yyyymmdd, std:
     out += "  <trk>\n    <name>" + XmlText(name) + "</name>\n    <trkseg>\n";
     for (const TrackPoint& point : points) {
         if (!ValidCoordinates(point)) continue;
-        out += "      <trkpt lat=\"" + Number(point.latitude, "%.7f") + "\" lon=\"" +
-               Number(GpxLongitude(point.longitude), "%.7f") + "\">\n";
+        out += "      <trkpt lat=\"" + FixedText(point.latitude, 7) + "\" lon=\"" +
+               FixedText(GpxLongitude(point.longitude), 7) + "\">\n";
         out += "        <time>" + LocalTimeText(yyyymmdd, point.key) + "</time>\n";
-        out += "        <desc>" + Number(point.speedKnots * kKilometresPerNauticalMile, "%.1f") +
+        out += "        <desc>" + FixedText(point.speedKnots * kKilometresPerNauticalMile, 1) +
                " km/h</desc>\n";
         out += "      </trkpt>\n";
     }
@@ -147,7 +143,7 @@ std::string TrackToKml(const std::vector<TrackPoint>& points, int yyyymmdd, std:
     for (const TrackPoint& point : points)
         if (ValidCoordinates(point)) valid.push_back(&point);
     auto coordinates = [](const TrackPoint& point) {
-        return Number(point.longitude, "%.7f") + "," + Number(point.latitude, "%.7f") + ",0";
+        return FixedText(point.longitude, 7) + "," + FixedText(point.latitude, 7) + ",0";
     };
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -166,7 +162,7 @@ std::string TrackToKml(const std::vector<TrackPoint>& points, int yyyymmdd, std:
         std::string when = LocalTimeText(yyyymmdd, point->key);
         out += "      <Placemark>\n        <name>" + when + "</name>\n";
         out += "        <description>" +
-               Number(point->speedKnots * kKilometresPerNauticalMile, "%.1f") +
+               FixedText(point->speedKnots * kKilometresPerNauticalMile, 1) +
                " km/h</description>\n";
         out += "        <TimeStamp><when>" + when + "</when></TimeStamp>\n";
         out += "        <Point><coordinates>" + coordinates(*point) +
@@ -179,9 +175,9 @@ std::string TrackToKml(const std::vector<TrackPoint>& points, int yyyymmdd, std:
 std::string TrackToCsv(const std::vector<TrackPoint>& points, int yyyymmdd) {
     std::string out = "time,latitude,longitude,speed_knots,speed_kmh\r\n";
     for (const TrackPoint& point : points) {
-        out += CsvField(LocalTimeText(yyyymmdd, point.key)) + "," + Number(point.latitude, "%.7f") +
-               "," + Number(point.longitude, "%.7f") + "," + Number(point.speedKnots, "%.3f") +
-               "," + Number(point.speedKnots * kKilometresPerNauticalMile, "%.3f") + "\r\n";
+        out += CsvField(LocalTimeText(yyyymmdd, point.key)) + "," + FixedText(point.latitude, 7) +
+               "," + FixedText(point.longitude, 7) + "," + FixedText(point.speedKnots, 3) + "," +
+               FixedText(point.speedKnots * kKilometresPerNauticalMile, 3) + "\r\n";
     }
     return out;
 }

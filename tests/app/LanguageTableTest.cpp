@@ -1,4 +1,4 @@
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(LanguageTable, SixteenLanguagesInTheCameraOrder) {
 TEST(LanguageFiles, ShippedFilesAnswerTheViewersKeys) {
     for (const char* language : {"japan", "english"}) {
         LanguageTable table;
-        table.Select(language, test::BinDir());
+        table.Select(language, test::ProgramDir());
         for (auto [key, section] :
              {std::pair{"setup", kSectionLabel}, std::pair{"file_delete_message", kSectionMessage},
               std::pair{"map_not_connected", kSectionTooltip},

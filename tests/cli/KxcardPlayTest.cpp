@@ -38,5 +38,17 @@ TEST(KxcardPlay, RefusesBadArguments) {
     }
 }
 
+// The scratch folder is a fresh private one; when none can be made, the command says so.
+TEST(KxcardPlay, AScratchFolderThatCannotBeMadeIsAClearError) {
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "clip.mp4", "not played");
+    auto result = test::RunProcess(kx::test::KxcardPath(), {"play", (dir / "clip.mp4").string()},
+                                   {{"TMPDIR", (dir / "missing").string()}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind("kxcard: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("temporary folder"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
 }  // namespace
 }  // namespace kx

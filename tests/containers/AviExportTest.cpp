@@ -5,7 +5,7 @@
 #include "containers/AviExport.h"
 #include "containers/AviReader.h"
 #include "containers/AviTestFiles.h"
-#include "containers/demo/AviDemo.h"
+#include "demo/AviDemo.h"
 #include "platform/AtomicFile.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -102,6 +102,42 @@ TEST(ExportAvi, FailuresAreReportedAndNeverReadOutsideTheSource) {
     damaged.index[5].size = 0x7FFFFFF0;  // beyond the file: nothing may be allocated or read
     damaged.index[9].offset = 0xFFFFFFF0;
     EXPECT_EQ(ExportAVI(src.file.get(), src.dir / "d.avi", damaged, 0, 4, true, true, true), 0);
+}
+
+// A failed export leaves no file and an earlier file of the output's name as it was; the
+// source itself (by name, through a link or a second name) is never an output.
+TEST(ExportAvi, AFailedExportChangesNoFile) {
+    Source src;
+    const std::string original = test::ReadFileBytes(src.dir / "src.avi");
+    std::filesystem::create_symlink(src.dir / "src.avi", src.dir / "link.avi");
+    std::filesystem::create_hard_link(src.dir / "src.avi", src.dir / "second.avi");
+    test::WriteFileBytes(src.dir / "earlier.avi", "earlier export");
+    AVIFILEINFO damaged = src.info;
+    damaged.index[40].size = 0x7FFFFFF0;  // a read failure half-way
+    struct Case {
+        const char* output;
+        const AVIFILEINFO* info;
+        int start, end;
+        bool first, other;
+    } cases[] = {
+        {"src.avi", &src.info, 0, 4, true, false},
+        {"link.avi", &src.info, 1, 2, false, true},
+        {"second.avi", &src.info, 0, 4, true, true},
+        {"earlier.avi", &src.info, 0, 4, false, false},
+        {"earlier.avi", &damaged, 0, 4, true, true},
+        {"earlier.avi", &src.info, 50, 60, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.output << " " << c.start << "-" << c.end);
+        EXPECT_EQ(ExportAVI(src.file.get(), src.dir / c.output, *c.info, c.start, c.end, true,
+                            c.first, c.other),
+                  0);
+    }
+    EXPECT_TRUE(test::ReadFileBytes(src.dir / "src.avi") == original) << "the source was changed";
+    EXPECT_EQ(test::ReadFileBytes(src.dir / "earlier.avi"), "earlier export");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(src.dir.path()),
+                            std::filesystem::directory_iterator()),
+              4);
 }
 
 // The independent check: what ffmpeg makes of an export of a real H.264 recording.

@@ -155,33 +155,35 @@ TEST(RecoverAvi, NothingToIndexFailsWithoutWriting) {
     EXPECT_EQ(test::ReadFileBytes(path), bytes);
 }
 
-TEST(RecoverAvi, IndexCountsAboveAShortAreKeptModulo65536) {
+// Recordings of 65,536 chunks and more keep every index entry, in the rebuilt index and when
+// the repaired file is opened again.
+TEST(RecoverAvi, IndexCountsBeyondSixteenBitsKeepEveryEntry) {
     test::TempDir dir;
-    TestAvi avi;
-    avi.withIndex = false;
-    avi.streams = {{"auds", std::string(4, '\0'), 2, 16000, 2, test::PcmFormat(8000)}};
-    const int count = 70000;
-    avi.chunks.assign(count, {"00wb", "ab"});
-    for (int i = 0; i < count; i += 1000) avi.chunks[static_cast<std::size_t>(i)].data = "odd";
-    std::vector<AviIndexEntry> expected;
-    const std::string bytes = avi.Build(&expected);
-    const auto path = dir / "many.avi";
-    test::WriteFileBytes(path, bytes);
+    for (const int count : {65536, 70000}) {
+        SCOPED_TRACE(count);
+        TestAvi avi;
+        avi.withIndex = false;
+        avi.streams = {{"auds", std::string(4, '\0'), 2, 16000, 2, test::PcmFormat(8000)}};
+        avi.chunks.assign(static_cast<std::size_t>(count), {"00wb", "ab"});
+        for (int i = 0; i < count; i += 1000) avi.chunks[static_cast<std::size_t>(i)].data = "odd";
+        std::vector<AviIndexEntry> expected;
+        const std::string bytes = avi.Build(&expected);
+        const auto path = dir / "many.avi";
+        test::WriteFileBytes(path, bytes);
 
-    AVIFILEINFO info;
-    ASSERT_EQ(ValidAVI(path, info), 1);
-    EXPECT_EQ(info.indexCount, count - 65536);
-    std::vector<AviIndexEntry> first(expected.begin(), expected.begin() + (count - 65536));
-    ExpectSameEntries(info.index, first, "repaired");
-    // The file holds every entry; a reader keeps the same 16-bit count.
-    const std::string repaired = test::ReadFileBytes(path);
-    const std::size_t idx1 = repaired.rfind("idx1");
-    EXPECT_EQ(Le32(reinterpret_cast<const std::uint8_t*>(repaired.data()) + idx1 + 4),
-              static_cast<std::uint32_t>(count * 16));
-    AVIFILEINFO again;
-    ASSERT_EQ(ValidAVI(path, again), 1);
-    EXPECT_EQ(again.indexCount, count - 65536);
-    ExpectSameEntries(again.index, first, "reopened");
+        AVIFILEINFO info;
+        ASSERT_EQ(ValidAVI(path, info), 1);
+        EXPECT_EQ(info.indexCount, static_cast<std::uint32_t>(count));
+        ExpectSameEntries(info.index, expected, "repaired");
+        const std::string repaired = test::ReadFileBytes(path);
+        const std::size_t idx1 = repaired.rfind("idx1");
+        EXPECT_EQ(Le32(reinterpret_cast<const std::uint8_t*>(repaired.data()) + idx1 + 4),
+                  static_cast<std::uint32_t>(count * 16));
+        AVIFILEINFO again;
+        ASSERT_EQ(ValidAVI(path, again), 1);
+        EXPECT_EQ(again.indexCount, static_cast<std::uint32_t>(count));
+        ExpectSameEntries(again.index, expected, "reopened");
+    }
 }
 
 // A repair broken off at any write (the device pulled, the disk full) leaves a file that the

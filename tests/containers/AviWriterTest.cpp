@@ -61,7 +61,7 @@ TEST(AviFileWriter, WritesPaddedChunksHeadersAndIndex) {
     EXPECT_EQ(info.streamHeaders[0].suggestedBufferSize, 20u);
     EXPECT_EQ(std::memcmp(info.videoFormats[0].data(), bitmap.data(), 40), 0);
     EXPECT_EQ(std::memcmp(info.audioFormat.data(), wave.data(), 18), 0);
-    ASSERT_EQ(info.indexCount, 100);
+    ASSERT_EQ(info.indexCount, 100u);
     const std::string bytes = test::ReadFileBytes(path);
     for (std::size_t i = 0; i < 100; i += 2) {
         const AviIndexEntry& e = info.index[i];

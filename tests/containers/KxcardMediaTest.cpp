@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "MediaFixture.h"
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -164,6 +164,7 @@ TEST_F(DemoCard, HoldsAviRecordingsOfTheOlderLayout) {
 }
 
 TEST_F(DemoCard, EveryRecordingPlaysAndDecodesCleanly) {
+    KX_REQUIRE_PEERS();
     for (const auto& entry : std::filesystem::directory_iterator(Record())) {
         if (entry.path().extension() != ".mp4") continue;
         std::string name = entry.path().filename().string();
@@ -195,13 +196,13 @@ TEST_F(DemoCard, EveryRecordingPlaysAndDecodesCleanly) {
                                       std::regex("\"handler\":\"vide\".*?\"samples\":([0-9]+)")));
         int videoSamples = std::stoi(match[1]);
         EXPECT_EQ(videoSamples, 90);
-        if (!test::PeersInstalled()) continue;
         EXPECT_EQ(test::PeerDecodeErrors(entry.path()), "");
         EXPECT_EQ(test::PeerFrameCount(entry.path(), "v:0"), videoSamples);
     }
 }
 
 TEST_F(DemoCard, SamplesAndExport) {
+    KX_REQUIRE_PEERS();
     auto source = Record() / "20261209_081500_NF.mp4";
     auto samples =
         test::RunProcess(kx::test::KxcardPath(), {"samples", source.string(), "--track", "1"});
@@ -234,9 +235,7 @@ TEST_F(DemoCard, SamplesAndExport) {
         }
         auto info = test::RunProcess(kx::test::KxcardPath(), {"info", target.string()});
         EXPECT_EQ(JsonNumber(info.out, "playable"), 1);
-        if (test::PeersInstalled()) {
-            EXPECT_EQ(test::PeerDecodeErrors(target), "");
-        }
+        EXPECT_EQ(test::PeerDecodeErrors(target), "");
     }
 
     for (auto words : std::vector<std::vector<std::string>>{
@@ -254,7 +253,39 @@ TEST_F(DemoCard, SamplesAndExport) {
     }
 }
 
+// The export reported as a failure leaves every file as it was: an output that is the source
+// (by name or through a link) and a range outside the recording are refused up front.
+TEST_F(DemoCard, RefusedExportsChangeNoFile) {
+    test::TempDir dir;
+    const auto source = dir / "20261209_081500_NF.mp4";
+    std::filesystem::copy_file(Record() / "20261209_081500_NF.mp4", source);
+    const std::string original = test::ReadFileBytes(source);
+    std::filesystem::create_symlink(source, dir / "link.mp4");
+    test::WriteFileBytes(dir / "earlier.mp4", "earlier export");
+    const std::string src = source.string(), link = (dir / "link.mp4").string(),
+                      earlier = (dir / "earlier.mp4").string();
+    for (auto words : std::vector<std::vector<std::string>>{
+             {"export", src, src, "--from", "1", "--to", "3"},
+             {"export", src, src, "--from", "0", "--to", "3"},  // the whole-file copy
+             {"export", src, link, "--from", "1", "--to", "2"},
+             {"export", src, link, "--from", "0", "--to", "3"},
+             {"export", src, earlier, "--from", "50", "--to", "60"},
+             {"export", src, earlier, "--from", "0", "--to", "4"}}) {
+        auto result = test::RunProcess(kx::test::KxcardPath(), words);
+        EXPECT_EQ(result.exitCode, 1) << words[2] << " " << words[4] << "-" << words[6];
+        EXPECT_NE(result.err, "");
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_TRUE(test::ReadFileBytes(source) == original) << "the source was changed";
+    EXPECT_EQ(test::ReadFileBytes(dir / "earlier.mp4"), "earlier export");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.mp4"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
 TEST(DemoCardHevc, SingleRecordingDecodes) {
+    KX_REQUIRE_PEERS();
     test::TempDir dir;
     auto result =
         test::RunProcess(kx::test::KxcardPath(), {"mkdemo", dir.path().string(), "--seconds", "2",
@@ -264,10 +295,8 @@ TEST(DemoCardHevc, SingleRecordingDecodes) {
     auto info = test::RunProcess(kx::test::KxcardPath(), {"info", path.string()});
     EXPECT_NE(info.out.find("\"format\":\"hvc1\""), std::string::npos);
     EXPECT_EQ(JsonNumber(info.out, "playable"), 1);
-    if (test::PeersInstalled()) {
-        EXPECT_EQ(test::PeerDecodeErrors(path), "");
-        EXPECT_EQ(test::PeerFrameCount(path, "v:0"), 60);
-    }
+    EXPECT_EQ(test::PeerDecodeErrors(path), "");
+    EXPECT_EQ(test::PeerFrameCount(path, "v:0"), 60);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "containers/demo/DemoEncoder.h"
-#include "containers/demo/DemoRecording.h"
+#include "demo/DemoEncoder.h"
+#include "demo/DemoRecording.h"
 
 namespace kx::test {
 
@@ -26,3 +26,11 @@ int PeerPacketCount(const std::filesystem::path& path, const std::string& stream
 std::string PeerDecodeErrors(const std::filesystem::path& path);
 
 }  // namespace kx::test
+
+// The independent checks need ffmpeg and ffprobe, which the project installs; without them a
+// test is reported as skipped (a broken install), never as passed without its checks.
+#define KX_REQUIRE_PEERS()                                                                      \
+    do {                                                                                        \
+        if (!::kx::test::PeersInstalled())                                                      \
+            GTEST_SKIP() << "ffmpeg/ffprobe are not installed (scripts/install installs them)"; \
+    } while (false)

@@ -2,11 +2,11 @@
 
 #include "MediaFixture.h"
 #include "Mp4Fixture.h"
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Repair.h"
 #include "containers/SampleCursor.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 #include "support/TempDir.h"
 
 namespace kx {
@@ -100,6 +100,7 @@ class Mp4Repair : public testing::Test {
 constexpr std::uint32_t kReservations[] = {0, 16384, 64};
 
 TEST_F(Mp4Repair, TornLastRecordIsDroppedAndTheRestPlays) {
+    KX_REQUIRE_PEERS();
     const auto& video = test::SmallVideo();
     const auto& audio = test::SmallAudio();
     for (std::uint32_t reserve : kReservations) {
@@ -134,11 +135,9 @@ TEST_F(Mp4Repair, TornLastRecordIsDroppedAndTheRestPlays) {
         EXPECT_EQ(ValidMP4(path, again.files, false), 1);
         EXPECT_EQ(again.files[0].kvnm.version, 2);
         EXPECT_EQ(TraceCount(dir / "trace.txt", "Invalid"), 1);
-        if (test::PeersInstalled()) {
-            EXPECT_EQ(test::PeerDecodeErrors(path), "");
-            EXPECT_EQ(test::PeerFrameCount(path, "v:0"), int(video.samples.size()));
-            EXPECT_EQ(test::PeerPacketCount(path, "a:0"), int(audio.frames.size() - 1));
-        }
+        EXPECT_EQ(test::PeerDecodeErrors(path), "");
+        EXPECT_EQ(test::PeerFrameCount(path, "v:0"), int(video.samples.size()));
+        EXPECT_EQ(test::PeerPacketCount(path, "a:0"), int(audio.frames.size() - 1));
         std::filesystem::remove(path);
         test::WriteFileBytes(dir / "trace.txt", "");
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "MediaFixture.h"
 #include "Mp4Fixture.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
 #include "containers/SampleCursor.h"
+#include "platform/ByteOrder.h"
 #include "support/TempDir.h"
 
 namespace kx {
@@ -121,6 +123,7 @@ TEST(Mp4Writer, KeyFramesPerCodec) {
 // The writer's recording is read back by our reader with the sample tables it wrote, and by
 // ffprobe/ffmpeg without a single error.
 TEST(Mp4Writer, RecordingReadsBackAndDecodesCleanly) {
+    KX_REQUIRE_PEERS();
     for (bool hevc : {false, true}) {
         test::TempDir dir;
         auto path = dir / "rec.mp4";
@@ -152,7 +155,6 @@ TEST(Mp4Writer, RecordingReadsBackAndDecodesCleanly) {
             ASSERT_EQ(GetU32(reinterpret_cast<const std::uint8_t*>(bytes.data() + info.offset - 8)),
                       info.size);
         }
-        if (!test::PeersInstalled()) continue;
         EXPECT_EQ(test::PeerDecodeErrors(path), "");
         EXPECT_EQ(test::PeerFrameCount(path, "v:0"), int(spec.video->samples.size()));
         EXPECT_EQ(test::PeerPacketCount(path, "a:0"), int(spec.audio->frames.size()));
@@ -199,6 +201,7 @@ ExportResult RunExport(const std::filesystem::path& source, const std::filesyste
 }
 
 TEST(Mp4Export, Ranges) {
+    KX_REQUIRE_PEERS();
     test::TempDir dir;
     auto source = dir / "src.mp4";
     demo::RecordingSpec spec;
@@ -216,7 +219,6 @@ TEST(Mp4Export, Ranges) {
         {0, 0, 31, 0},     // up to 999 ms: samples to the first one past the end
         {1, 100, 60, 16},  // from the key frame at 1000 ms; audio before it (< 1024 ms) skipped
         {2, 2, 30, 32},    // from 2000 ms to the last sample (2966 ms)
-        {5, 9, 30, 32},    // past the end: from the last key frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << "-" << c.end);
@@ -234,10 +236,8 @@ TEST(Mp4Export, Ranges) {
         EXPECT_EQ(pair.files[0].sttm.startTime, 1000000u + 1000u * std::min(c.start, 2));
         EXPECT_STREQ(pair.files[0].kvnm.name, "KX-TMQ4");
         EXPECT_EQ(pair.files[0].kvrh.kvvi.configs.size(), video.parameterSets.size());
-        if (test::PeersInstalled()) {
-            EXPECT_EQ(test::PeerDecodeErrors(out), "");
-            EXPECT_EQ(test::PeerFrameCount(out, "v:0"), result.videoSamples);
-        }
+        EXPECT_EQ(test::PeerDecodeErrors(out), "");
+        EXPECT_EQ(test::PeerFrameCount(out, "v:0"), result.videoSamples);
     }
     // Without sound: one track, no kvso.
     ExportResult silent = RunExport(source, dir / "silent.mp4", 0, 1, false);
@@ -247,6 +247,7 @@ TEST(Mp4Export, Ranges) {
 }
 
 TEST(Mp4Export, LaterLayoutSourceAndSecondMovie) {
+    KX_REQUIRE_PEERS();
     test::TempDir dir;
     auto source = dir / "later.mp4";
     demo::RecordingSpec spec;
@@ -277,9 +278,7 @@ TEST(Mp4Export, LaterLayoutSourceAndSecondMovie) {
     SampleInfo info;
     NextSample(cursor, info, *file, *pair.files[0].moov.trak[0], pair.files[0].moov.mvhd);
     EXPECT_EQ(result.bytes.substr(info.offset, info.size), test::SmallVideo().samples[0]);
-    if (test::PeersInstalled()) {
-        EXPECT_EQ(test::PeerDecodeErrors(out), "");
-    }
+    EXPECT_EQ(test::PeerDecodeErrors(out), "");
 
     // A file holding two movies: the second one is exported by appending it to the output.
     auto twoMovies = dir / "two.mp4";
@@ -303,6 +302,93 @@ TEST(Mp4Export, LaterLayoutSourceAndSecondMovie) {
     SampleCursor second{};
     NextSample(second, info, memory, *check.files[1].moov.trak[0], check.files[1].moov.mvhd);
     EXPECT_EQ(all.substr(firstLength + info.offset, info.size), test::SmallVideo().samples[0]);
+}
+
+// An export onto its own source, a range outside the recording and a failed write never
+// touch a file that is there: the output is written aside and put in place only when whole.
+TEST(Mp4Export, FailuresLeaveTheSourceAndAnEarlierOutputAsTheyWere) {
+    test::TempDir dir;
+    auto source = dir / "src.mp4";
+    demo::RecordingSpec spec;
+    spec.audio = &test::SmallAudio();
+    test::WriteSmallRecording(source, spec);
+    const std::string original = test::ReadFileBytes(source);
+    std::filesystem::create_symlink(source, dir / "link.mp4");
+    test::WriteFileBytes(dir / "earlier.mp4", "earlier export");
+    ParsedPair pair;
+    ASSERT_EQ(ValidMP4(source, pair.files, true), 1);
+    auto file = DiskFile::Open(source, DiskFile::Mode::kRead);
+    struct Case {
+        const char* output;
+        int start, end;
+    } cases[] = {
+        {"src.mp4", 1, 2},      // the source itself
+        {"link.mp4", 0, 2},     // the source through a link
+        {"earlier.mp4", 4, 5},  // starts after the 3-second recording has ended
+        {"earlier.mp4", 50, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.output << " " << c.start << "-" << c.end);
+        EXPECT_EQ(
+            ExportMP4(*file, c.start, dir / c.output, pair.files[0], c.end, true, 0, FixedClock),
+            0);
+    }
+    // A movie whose video cannot start (no key frame test for its codec) fails late, after
+    // the output was opened.
+    ParsedPair noKey;
+    ASSERT_EQ(ValidMP4(source, noKey.files, true), 1);
+    noKey.files[0].kvrh.kvvi.codecId = kCodecS263;
+    EXPECT_EQ(ExportMP4(*file, 0, dir / "earlier.mp4", noKey.files[0], 2, true, 0, FixedClock), 0);
+
+    EXPECT_TRUE(test::ReadFileBytes(source) == original) << "the source was changed";
+    EXPECT_EQ(test::ReadFileBytes(dir / "earlier.mp4"), "earlier export");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"earlier.mp4", "link.mp4", "src.mp4"}));
+}
+
+// The dialog's export of a recording: ranges inside the recording only, the whole one with
+// sound copied as it is, any other written; the result always a file FFmpeg reads.
+TEST(Mp4Export, RecordingRangesAreCheckedBeforeAnythingIsWritten) {
+    KX_REQUIRE_PEERS();
+    test::TempDir dir;
+    auto source = dir / "src.mp4";
+    demo::RecordingSpec spec;
+    spec.audio = &test::SmallAudio();
+    test::WriteSmallRecording(source, spec);
+    ParsedPair pair;
+    ASSERT_EQ(ValidMP4(source, pair.files, true), 1);
+    ASSERT_EQ(GetDurationSeconds(pair.files[0]), 3);
+    struct Case {
+        int from, to;
+        bool withSound;
+        bool ok, copied;
+    } cases[] = {
+        {0, 3, true, true, true},   {0, 3, false, true, false},   {1, 2, true, true, false},
+        {2, 2, true, true, false},  {50, 60, true, false, false}, {3, 3, true, false, false},
+        {0, 4, true, false, false}, {2, 1, true, false, false},   {-1, 2, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "-" << c.to << (c.withSound ? "" : " silent"));
+        const auto out = dir / "out.mp4";
+        test::WriteFileBytes(out, "earlier export");
+        RecordingExport result =
+            ExportMp4Recording(source, pair.files, c.from, c.to, c.withSound, out, FixedClock);
+        EXPECT_EQ(result.ok, c.ok) << result.error;
+        if (!c.ok) {
+            EXPECT_NE(result.error.find("range"), std::string::npos) << result.error;
+            EXPECT_EQ(test::ReadFileBytes(out), "earlier export");
+            continue;
+        }
+        EXPECT_EQ(result.copied, c.copied);
+        if (c.copied) {
+            EXPECT_EQ(test::ReadFileBytes(out), test::ReadFileBytes(source));
+        }
+        ParsedPair written;
+        EXPECT_EQ(ValidMP4(out, written.files, false), 1);
+        EXPECT_EQ(test::PeerDecodeErrors(out), "");
+    }
 }
 
 TEST(Mp4Export, NoKeyFrameInRangeLeavesNoOutput) {

@@ -128,7 +128,7 @@ TEST(KxcardFormat, DeviceListOffersAndRefuses) {
     };
     for (const Case& c :
          {Case{fixed, "not a removable device", false}, Case{system, "holds /", true},
-          Case{program, "holds " + test::BinDir().string(), true}}) {
+          Case{program, "holds " + test::ProgramDir().string(), true}}) {
         SCOPED_TRACE(c.device);
         auto result = Format({c.device.string(), "--yes", "--language", "english"}, environment);
         EXPECT_EQ(result.exitCode, 1);

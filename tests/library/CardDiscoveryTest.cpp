@@ -5,8 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
-#include "app/ViewerSettings.h"
+#include "base/ViewerSettings.h"
 #include "library/MountWatcher.h"
 #include "platform/VolumeProvider.h"
 #include "support/TempDir.h"
@@ -144,70 +146,70 @@ TEST_F(CardDiscoveryTest, ArrivalWhileALocalFolderIsShownSelectsTheNewCard) {
     EXPECT_EQ(same.selectedCard(), Volume("D"));  // the lists agree: the selection stays
 }
 
-TEST_F(CardDiscoveryTest, RemovingTheShownCardSelectsTheOtherOne) {
-    InsertCard("D");
-    InsertCard("E");
-    FolderVolumeProvider volumes = Volumes({"D", "E"});
-    CardDiscovery discovery(volumes);
-    fs::path record = discovery.ChooseAtStartUp([&] { return BrowseFolder(); });
-    EXPECT_EQ(record, Volume("D") / "KX-TMQ4" / "Record");
-    Remove("D");
-    std::optional<CardChange> change = discovery.OnRemoval(record, [&] { return BrowseFolder(); });
-    ASSERT_TRUE(change);
-    EXPECT_EQ(change->action, kCardActionSelectAndRefresh);
-    EXPECT_EQ(discovery.selectedCard(), Volume("E"));
-    CardChangeSteps steps =
-        PlanCardChange(change->action, discovery.selectedCard(), change->form, record);
-    EXPECT_EQ(steps.recordFolder, Volume("E") / "KX-TMQ4" / "Record");
-}
-
-TEST_F(CardDiscoveryTest, RemovingTheOnlyCardWhileALocalFolderIsShown) {
-    InsertCard("D");
-    FolderVolumeProvider volumes = Volumes({"D"});
-    CardDiscovery discovery(volumes);
-    discovery.ChooseAtStartUp([&] { return BrowseFolder(); });
-    fs::path record = dir_ / "local";
-    Remove("D");
-    std::optional<CardChange> change = discovery.OnRemoval(record, [&] { return BrowseFolder(); });
-    ASSERT_TRUE(change);
-    EXPECT_EQ(change->action, kCardActionRefresh);
-    EXPECT_EQ(record, dir_ / "local");
-    EXPECT_TRUE(discovery.selectedCard().empty());
-    CardChangeSteps steps =
-        PlanCardChange(change->action, discovery.selectedCard(), change->form, record);
-    EXPECT_FALSE(steps.recordFolder);
-    EXPECT_FALSE(steps.resetAndRescan);
-    EXPECT_TRUE(steps.refreshToolBar);  // which now shows "NO SDCard"
-}
-
-TEST_F(CardDiscoveryTest, RemovingTheOnlyCardWhileItIsShownFallsBackToTheBrowseFolder) {
-    InsertCard("D");
-    FolderVolumeProvider volumes = Volumes({"D"});
-    CardDiscovery discovery(volumes);
-    fs::path record = discovery.ChooseAtStartUp([&] { return BrowseFolder(); });
-    Remove("D");
-    std::optional<CardChange> change = discovery.OnRemoval(record, [&] { return BrowseFolder(); });
-    ASSERT_TRUE(change);
-    EXPECT_EQ(change->action, kCardActionSelectAndRefresh);
-    EXPECT_EQ(record, BrowseFolder());
-    CardChangeSteps steps =
-        PlanCardChange(change->action, discovery.selectedCard(), change->form, record);
-    EXPECT_FALSE(steps.recordFolder);  // no card: the folder set by the removal stays
-    EXPECT_TRUE(steps.resetAndRescan);
-}
-
-TEST_F(CardDiscoveryTest, RemovingAnotherCardKeepsTheSelection) {
-    InsertCard("D");
-    InsertCard("E");
-    FolderVolumeProvider volumes = Volumes({"D", "E"});
-    CardDiscovery discovery(volumes);
-    fs::path record = discovery.ChooseAtStartUp([&] { return BrowseFolder(); });
-    Remove("E");
-    std::optional<CardChange> change = discovery.OnRemoval(record, [&] { return BrowseFolder(); });
-    ASSERT_TRUE(change);
-    EXPECT_EQ(change->action, kCardActionRefresh);
-    EXPECT_EQ(discovery.selectedCard(), Volume("D"));
-    EXPECT_EQ(record, Volume("D") / "KX-TMQ4" / "Record");
+// A card pulled out: what is selected and shown afterwards, and the steps of the window.
+TEST_F(CardDiscoveryTest, RemovalOfACard) {
+    enum class Shown { kCard, kLocalFolder };
+    enum class Folder { kCardD, kCardE, kLocal, kBrowse, kNone };
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;
+        Shown shown;
+        std::string removed;
+        int action;
+        std::string selected;  // "" = no card selected
+        Folder recordAfter;    // the record folder after the removal
+        Folder newFolder;      // the steps' new record folder
+        bool resetAndRescan;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the shown card, another one left", {"D", "E"}, Shown::kCard, "D",
+         kCardActionSelectAndRefresh, "E", Folder::kCardD, Folder::kCardE, true},
+        {"the only card while a local folder is shown", {"D"}, Shown::kLocalFolder, "D",
+         kCardActionRefresh, "", Folder::kLocal, Folder::kNone, false},
+        {"the only card while it is shown", {"D"}, Shown::kCard, "D",
+         kCardActionSelectAndRefresh, "", Folder::kBrowse, Folder::kNone, true},
+        {"another card than the shown one", {"D", "E"}, Shown::kCard, "E",
+         kCardActionRefresh, "D", Folder::kCardD, Folder::kNone, false},
+    };
+    // clang-format on
+    auto pathOf = [&](Folder folder) -> std::optional<fs::path> {
+        switch (folder) {
+            case Folder::kCardD:
+                return Volume("D") / "KX-TMQ4" / "Record";
+            case Folder::kCardE:
+                return Volume("E") / "KX-TMQ4" / "Record";
+            case Folder::kLocal:
+                return dir_ / "local";
+            case Folder::kBrowse:
+                return BrowseFolder();
+            case Folder::kNone:
+                break;
+        }
+        return std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& card : c.cards) InsertCard(card);
+        FolderVolumeProvider volumes = Volumes(c.cards);
+        CardDiscovery discovery(volumes);
+        fs::path record = discovery.ChooseAtStartUp([&] { return BrowseFolder(); });
+        ASSERT_EQ(record, *pathOf(Folder::kCardD));
+        if (c.shown == Shown::kLocalFolder) record = dir_ / "local";
+        Remove(c.removed);
+        std::optional<CardChange> change =
+            discovery.OnRemoval(record, [&] { return BrowseFolder(); });
+        ASSERT_TRUE(change);
+        EXPECT_EQ(change->action, c.action);
+        EXPECT_EQ(discovery.selectedCard(), c.selected.empty() ? fs::path() : Volume(c.selected));
+        EXPECT_EQ(record, *pathOf(c.recordAfter));
+        CardChangeSteps steps =
+            PlanCardChange(change->action, discovery.selectedCard(), change->form, record);
+        EXPECT_EQ(steps.recordFolder, pathOf(c.newFolder));
+        EXPECT_EQ(steps.resetAndRescan, c.resetAndRescan);
+        EXPECT_TRUE(steps.refreshToolBar);  // which shows the cards left, or "NO SDCard"
+        for (const std::string& card : c.cards) Remove(card);
+    }
 }
 
 TEST_F(CardDiscoveryTest, DriveMenuChoice) {
@@ -315,14 +317,16 @@ TEST(MountWatcher, ReportsArrivalAndRemovalOfFolderVolumes) {
 }
 
 TEST(MountWatcher, StopsPromptlyOnTheMountTable) {
-    // The real source waits on the mount table without a timeout; the destructor must still
-    // end the thread.
+    // The real source waits on the mount table without a timeout; the destructor wakes the
+    // thread instead of waiting for the next change of the table.
     SystemVolumeProvider volumes;
     EventLog log;
-    {
-        MountWatcher watcher(volumes, [&](VolumeEvent event) { log.Add(event); });
-    }
-    SUCCEED();
+    auto watcher =
+        std::make_unique<MountWatcher>(volumes, [&](VolumeEvent event) { log.Add(event); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the thread is waiting now
+    const auto start = std::chrono::steady_clock::now();
+    watcher.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 }  // namespace

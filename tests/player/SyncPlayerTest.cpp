@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "player/CNullDraw.h"
 #include "player/FfmpegSource.h"
 #include "support/RecordingMsgTarget.h"
@@ -196,6 +196,33 @@ TEST(SyncPlayerWithoutSound, PlaysSilentlyAndTracesTheDevice) {
     EXPECT_EQ(player.audioBlocksQueued(), 0);
     player.StopPlay();
     EXPECT_NE(test::ReadFileBytes(dir / "trace_sd.txt").find(")] winmm audio open failed.\n"),
+              std::string::npos);
+    TraceStart({}, "1.05");
+}
+
+// A packet that cannot be kept in the packet file (disk full, file refusing writes) ends the
+// play with a trace line and the "cannot play" message, rather than leaving a gap.
+TEST(SyncPlayerPacketFile, AFailingPacketFileIsTracedAndStopsThePlay) {
+    test::TempDir dir;
+    auto path = MakeRecording(dir, 1);
+    TraceStart(dir / "trace_sd.txt", "1.05");
+    test::WriteFileBytes(dir / "playfile.dat", "");
+    SampleIndex frontIndex, rearIndex, audioIndex;
+    VideoChannel front(0, frontIndex), rear(1, rearIndex);
+    SilentWaveOut wave(true);
+    test::RecordingMsgTarget messages;
+    PlayerEnvironment environment;
+    environment.owner = &messages;
+    environment.wave = &wave;
+    environment.openPacketFile = [&] { return OpenFile(dir / "playfile.dat", "rb"); };
+    environment.createPresenter = [](VideoChannel& channel) {
+        return channel.CreatePresenter(std::make_unique<CNullDraw>());
+    };
+    SyncPlayer player(front, rear, audioIndex, environment);
+    ASSERT_TRUE(player.StartPlay(std::make_unique<FfmpegSource>(path), 0));
+    EXPECT_TRUE(messages.WaitFor(PlayCode::CannotPlay, 0, 5s));
+    player.StopPlay();
+    EXPECT_NE(test::ReadFileBytes(dir / "trace_sd.txt").find("packet file write failed at 0."),
               std::string::npos);
     TraceStart({}, "1.05");
 }

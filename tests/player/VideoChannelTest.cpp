@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "player/CNullDraw.h"
 #include "player/FrameRate.h"
+#include "player/PictureScale.h"
 #include "support/TempDir.h"
 #include "support/TestVideo.h"
 
@@ -195,6 +196,42 @@ TEST_F(VideoChannelTest, GetImageGivesTopDownBgrRowsOfTheCurrentPicture) {
         for (int x : {0, video_.width - 1})
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(image->data[(y * video_.width + x) * 3 + c], expected, 3);
+}
+
+// Samples sent ahead of their pictures fill the decoder until it answers "again": the sample
+// then goes in after the waiting pictures are taken, instead of being dropped.
+TEST_F(VideoChannelTest, SamplesSentAheadOfTheirPicturesAreAllDecodedInOrder) {
+    constexpr int kSent = 12;
+    for (int i = 0; i < kSent; ++i) {
+        const SAMPLE_ENTRY entry = index_[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(channel_.Send(entry.size, entry.offset)) << i;
+    }
+    std::vector<int> pictures;
+    while (channel_.Receive()) pictures.push_back(Shown());
+    // Only the decoder's own delay (its threads) may still hold the last few.
+    EXPECT_GE(pictures.size(), static_cast<std::size_t>(kSent - 4));
+    for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(pictures[i], int(i));
+    // The queue is forgotten with a jump.
+    channel_.SeekKey(1000, true);
+    ASSERT_TRUE(channel_.DecodeToFrame());
+    EXPECT_EQ(Shown(), 30);
+}
+
+TEST(PictureScale, APictureWithoutItsPlanesIsRefused) {
+    SwsContextPtr scaler(sws_getContext(64, 48, AV_PIX_FMT_YUV420P, 64, 48, AV_PIX_FMT_BGR24,
+                                        SWS_BICUBIC, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(scaler);
+    FramePtr frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = 64;
+    frame->height = 48;
+    ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+    std::vector<std::uint8_t> out(64 * 48 * 3);
+    std::uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {64 * 3, 0, 0, 0};
+    EXPECT_TRUE(ScalePicture(*scaler, *frame, planes, strides));
+    frame->data[1] = nullptr;  // a damaged picture: its buffers stay owned by frame->buf
+    EXPECT_FALSE(ScalePicture(*scaler, *frame, planes, strides));
 }
 
 TEST_F(VideoChannelTest, StopPlayBlanksThePictureAndForgetsTheIndex) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ProgramPath.h"
+
 namespace kx::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -23,12 +25,16 @@ class TempDir {
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
-// The folder of the built programs (kxcard, KX-TMQ4_Viewer, lng/).
+// The folder of the built programs (kxcard, KX-TMQ4_Viewer).
 inline std::filesystem::path BinDir() {
     return KX_BIN_DIR;
 }
 inline std::filesystem::path SourceDir() {
     return KX_SOURCE_DIR;
+}
+// The program folder the built programs use (lng/), by the programs' own rule.
+inline std::filesystem::path ProgramDir() {
+    return ProgramFolder(BinDir() / "kxcard");
 }
 // The built command-line tool.
 inline std::string KxcardPath() {
