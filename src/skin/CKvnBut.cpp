@@ -102,7 +102,7 @@ void CKvnImgBut::paintEvent(QPaintEvent*) {
 
 // Text button.
 
-CKvnTextBut::CKvnTextBut(QWidget* parent) : CKvnBut(parent) {}
+CKvnTextBut::CKvnTextBut(QWidget* parent) : CKvnBut(parent) { resize(sizeHint()); }
 
 void CKvnTextBut::SetText(const QString& text, int iconBase) {
     setText(text);
@@ -138,7 +138,7 @@ void CKvnTextBut::paintEvent(QPaintEvent*) {
 
 // Tab button.
 
-CKvnTabBut::CKvnTabBut(QWidget* parent) : CKvnBut(parent) {}
+CKvnTabBut::CKvnTabBut(QWidget* parent) : CKvnBut(parent) { resize(sizeHint()); }
 
 void CKvnTabBut::SetText(const QString& text, bool marker) {
     setText(text);
@@ -173,7 +173,10 @@ void CKvnTabBut::paintEvent(QPaintEvent*) {
 
 // Tool button.
 
-CKvnToolBut::CKvnToolBut(QWidget* parent) : CKvnBut(parent) { setFont(BoldFont()); }
+CKvnToolBut::CKvnToolBut(QWidget* parent) : CKvnBut(parent) {
+    setFont(BoldFont());
+    resize(sizeHint());
+}
 
 void CKvnToolBut::SetText(const QString& text, int iconBase) {
     setText(text);
@@ -214,7 +217,7 @@ void CKvnToolBut::paintEvent(QPaintEvent*) {
     }
     painter.setFont(font());
     painter.setPen(look.greyText ? kDisabledText : kLightText);
-    QRect textRect(10 * s + 34 * s + 4 * s, 0, width() - (48 * s) - 6 * s, height());
+    QRect textRect(48 * s, 0, width() - 48 * s, height());
     QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

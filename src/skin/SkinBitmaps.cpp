@@ -122,10 +122,10 @@ void DrawIdle(QPainter& p) {
     p.drawPath(play);
 
     // Two small channel tags: front and rear.
-    QFont tag = LetterFont(11, QFont::Bold);
+    QFont tag = LetterFont(10, QFont::Bold);
     p.setFont(tag);
     for (int i = 0; i < 2; ++i) {
-        QRectF r(i == 0 ? 150 : 246, 146, 38, 17);
+        QRectF r(i == 0 ? 140 : 246, 146, 48, 17);
         p.setPen(QPen(QColor(57, 182, 196, 150), 1));
         p.setBrush(QColor(57, 182, 196, 30));
         p.drawRoundedRect(r, 8.5, 8.5);

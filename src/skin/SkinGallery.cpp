@@ -49,7 +49,8 @@ class Gallery {
                      QImage::Format_ARGB32_Premultiplied);
         image.fill(kPanelBackground);
         QPainter painter(&image);
-        widget.render(&painter, QPoint(padding, padding));
+        // Only what the control paints itself, over the panel it stands on.
+        widget.render(&painter, QPoint(padding, padding), QRegion(), QWidget::DrawChildren);
         return image;
     }
 

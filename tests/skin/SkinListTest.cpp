@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "skin/CKvnListCtrl.h"
@@ -72,7 +73,10 @@ TEST(SkinList, CheckBoxAndRowButtonNotices) {
 TEST(SkinList, HoverNoticeFollowsTheHotRow) {
     ListFixture f;
     f.list.SetHoverNotify(true);
-    QTest::mouseMove(f.list.viewport(), f.RowPoint(2, 50));
+    QPoint at = f.RowPoint(2, 50);
+    QMouseEvent move(QEvent::MouseMove, at, f.list.viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.list.viewport(), &move);
     EXPECT_EQ(f.list.HotRow(), 2);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&f.list, &leave);
