@@ -9,6 +9,7 @@
 #include "platform/PostMsg.h"
 #include "skin/SkinColors.h"
 #include "skin/SkinImages.h"
+#include "skin/SkinPaint.h"
 
 namespace kx {
 
@@ -16,6 +17,7 @@ using namespace skin;
 
 CKvnSenSld::CKvnSenSld(QObject* owner, int axis, QWidget* parent)
     : QWidget(parent), owner_(owner), axis_(axis), scale_(SkinScale()) {
+    InstallSkinAccessibility();
     setObjectName(QStringLiteral("CKvnSenSld"));
     setAccessibleName(QStringLiteral("CKvnSenSld"));
     setFocusPolicy(Qt::StrongFocus);
@@ -26,7 +28,6 @@ QSize CKvnSenSld::sizeHint() const { return ScaledSize(Bitmap::SliderCanvas, sca
 
 void CKvnSenSld::SetHandleRow(int row) {
     handleRow_ = std::clamp(row, 0, kSliderMaxHandleRow);
-    setAccessibleDescription(QString::number(handleRow_));
     update();
 }
 

@@ -156,6 +156,13 @@ TEST(SkinFields, SliderHandleNoticesAndTrace) {
     EXPECT_EQ(slider.TraceRows().size(), static_cast<std::size_t>(CKvnSenSld::kTraceLength));
     slider.ClearTrace();
     EXPECT_TRUE(slider.TraceRows().empty());
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&slider);
+    EXPECT_EQ(iface->role(), QAccessible::Slider);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("CKvnSenSld"));
+    ASSERT_NE(iface->valueInterface(), nullptr);
+    EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 6);
+    EXPECT_EQ(iface->valueInterface()->maximumValue().toInt(), 10);
 }
 
 TEST(SkinFields, ToolTipSizesToItsText) {
