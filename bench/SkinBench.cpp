@@ -67,9 +67,9 @@ void FillList(CKvnListCtrl& list, int rows) {
     list.SetCheckBoxes(true);
     list.SetRowButton(true);
     for (int i = 0; i < rows; ++i) {
-        list.InsertItem(i, QStringLiteral("20190412_%1_EF").arg(150000 + i % 60000, 6, 10,
-                                                              QLatin1Char('0')),
-                        kListIconOffset + i % 8);
+        list.InsertItem(
+            i, QStringLiteral("20190412_%1_EF").arg(150000 + i % 60000, 6, 10, QLatin1Char('0')),
+            kListIconOffset + i % 8);
         list.SetItemText(i, 1, QStringLiteral("01:00"));
         if (i % 3 == 0) list.SetCheck(i, true);
     }

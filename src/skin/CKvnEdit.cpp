@@ -59,7 +59,9 @@ CKvnEdit::CKvnEdit(QWidget* parent) : QLineEdit(parent) {
     setTextMargins(4, 0, 4, 0);
 }
 
-void CKvnEdit::SetFilter(int mode) { mode_ = mode; }
+void CKvnEdit::SetFilter(int mode) {
+    mode_ = mode;
+}
 
 void CKvnEdit::SetLimit(int limit) {
     // The validator cuts to the limit after dropping refused characters; a maximum length of

@@ -24,7 +24,9 @@ CKvnSenSld::CKvnSenSld(QObject* owner, int axis, QWidget* parent)
     resize(sizeHint());
 }
 
-QSize CKvnSenSld::sizeHint() const { return ScaledSize(Bitmap::SliderCanvas, scale_); }
+QSize CKvnSenSld::sizeHint() const {
+    return ScaledSize(Bitmap::SliderCanvas, scale_);
+}
 
 void CKvnSenSld::SetHandleRow(int row) {
     handleRow_ = std::clamp(row, 0, kSliderMaxHandleRow);
@@ -92,7 +94,9 @@ void CKvnSenSld::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_) DragTo(event->position().toPoint().y());
 }
 
-void CKvnSenSld::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void CKvnSenSld::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
 void CKvnSenSld::keyPressEvent(QKeyEvent* event) {
     // Up widens the band towards the edges' rows (a lower row), Down narrows it.
@@ -101,8 +105,10 @@ void CKvnSenSld::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (tableMode_) SetStep(step_ - delta);
-    else SetHandleRow(handleRow_ + delta);
+    if (tableMode_)
+        SetStep(step_ - delta);
+    else
+        SetHandleRow(handleRow_ + delta);
     Notify();
 }
 

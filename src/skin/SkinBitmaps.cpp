@@ -237,17 +237,35 @@ QImage DrawBitmap(Bitmap bitmap, int scale) {
     // The logo has its own size at scale 2, so it is scaled by size rather than by the scale.
     Begin(p, image, bitmap == Bitmap::Logo ? 1 : scale);
     switch (bitmap) {
-        case Bitmap::Logo: DrawLogo(p, size); break;
-        case Bitmap::Idle: DrawIdle(p); break;
-        case Bitmap::ToolBackground: DrawToolBackground(p); break;
-        case Bitmap::GraphRecorded: DrawGraph(p, true); break;
-        case Bitmap::GraphNoData: DrawGraph(p, false); break;
+        case Bitmap::Logo:
+            DrawLogo(p, size);
+            break;
+        case Bitmap::Idle:
+            DrawIdle(p);
+            break;
+        case Bitmap::ToolBackground:
+            DrawToolBackground(p);
+            break;
+        case Bitmap::GraphRecorded:
+            DrawGraph(p, true);
+            break;
+        case Bitmap::GraphNoData:
+            DrawGraph(p, false);
+            break;
         case Bitmap::SliderCanvas:
         case Bitmap::SliderBand:
-        case Bitmap::SliderHandle: DrawSlider(p, bitmap); break;
-        case Bitmap::SelectedDay: DrawSelectedDay(p); break;
-        case Bitmap::DispButOff: DrawDispBut(p, false); break;
-        case Bitmap::DispButOn: DrawDispBut(p, true); break;
+        case Bitmap::SliderHandle:
+            DrawSlider(p, bitmap);
+            break;
+        case Bitmap::SelectedDay:
+            DrawSelectedDay(p);
+            break;
+        case Bitmap::DispButOff:
+            DrawDispBut(p, false);
+            break;
+        case Bitmap::DispButOn:
+            DrawDispBut(p, true);
+            break;
     }
     return image;
 }

@@ -27,8 +27,12 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale) {
     bar.Draw(painter, k + 2, QRect(r.right() + 1 - cap, r.top(), cap, r.height()));
 }
 
-QFont DialogFont() { return ViewerFonts().Font(FontRole::Normal); }
-QFont BoldFont() { return ViewerFonts().Font(FontRole::Bold); }
+QFont DialogFont() {
+    return ViewerFonts().Font(FontRole::Normal);
+}
+QFont BoldFont() {
+    return ViewerFonts().Font(FontRole::Bold);
+}
 
 QString LanguageText(const char* key, int section) {
     QString text = QString::fromStdString(Text(key, section));
@@ -36,7 +40,9 @@ QString LanguageText(const char* key, int section) {
     return text;
 }
 
-QString TooltipText(const char* key) { return LanguageText(key, kSectionTooltip); }
+QString TooltipText(const char* key) {
+    return LanguageText(key, kSectionTooltip);
+}
 
 namespace {
 
@@ -47,15 +53,18 @@ class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterf
         : QAccessibleWidget(slider, QAccessible::Slider), slider_(slider) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
     QVariant currentValue() const override {
         return slider_->TableMode() ? slider_->Step() : slider_->HandleRow();
     }
     void setCurrentValue(const QVariant& value) override {
-        if (slider_->TableMode()) slider_->SetStep(value.toInt());
-        else slider_->SetHandleRow(value.toInt());
+        if (slider_->TableMode())
+            slider_->SetStep(value.toInt());
+        else
+            slider_->SetHandleRow(value.toInt());
     }
     QVariant maximumValue() const override {
         return slider_->TableMode() ? kSliderTableSize - 1 : kSliderMaxHandleRow;

@@ -8,13 +8,13 @@
 #include <QPainter>
 #include <QTest>
 
+#include "SkinTestSupport.h"
 #include "app/LanguageTable.h"
 #include "skin/CDispBut.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnChkBut.h"
 #include "skin/SkinImages.h"
 #include "skin/SkinPaint.h"
-#include "SkinTestSupport.h"
 
 namespace kx {
 namespace {
@@ -142,7 +142,8 @@ TEST(SkinButtons, TextTabAndToolButtonsMeasureAndPaintTheirBars) {
 
     CKvnTabBut tab;
     tab.SetText(QStringLiteral("Wi-Fi"), true);
-    EXPECT_EQ(tab.width(), QFontMetrics(tab.font()).horizontalAdvance(QStringLiteral("Wi-Fi")) + 14);
+    EXPECT_EQ(tab.width(),
+              QFontMetrics(tab.font()).horizontalAdvance(QStringLiteral("Wi-Fi")) + 14);
     tab.SetCheck(true);
     EXPECT_EQ(tab.Look().marker, kBarTabChecked + kBarMarkerOffset);
     // The marker's cell is what lies at the tab's left edge (short of the text's first pixels).

@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "SkinTestSupport.h"
 #include "skin/CKvnListCtrl.h"
 #include "skin/SkinColors.h"
-#include "SkinTestSupport.h"
 
 namespace kx {
 namespace {
@@ -58,8 +58,8 @@ TEST(SkinList, CheckBoxAndRowButtonNotices) {
     QPoint at = f.RowPoint(1, 400);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
     QPoint screen = list.viewport()->mapToGlobal(at);
-    std::intptr_t packed = (static_cast<std::intptr_t>(screen.x() & 0xFFFF) << 16) |
-                           (screen.y() & 0xFFFF);
+    std::intptr_t packed =
+        (static_cast<std::intptr_t>(screen.x() & 0xFFFF) << 16) | (screen.y() & 0xFFFF);
     std::vector<PostedMsg> expected = {{static_cast<Msg>(kListId), 0, 0},
                                        {Msg::MenuCommand, 2, 0},
                                        {Msg::PopupRowClicked, 1, packed}};
