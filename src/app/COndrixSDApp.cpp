@@ -13,6 +13,7 @@
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
 #include "platform/qt/UserFolders.h"
+#include "skin/SkinImages.h"
 
 namespace kx {
 namespace {
@@ -43,6 +44,7 @@ bool COndrixSDApp::InitInstance() {
     // The viewer start-up: display scale, settings files, language, trace header, then the
     // card search, which chooses the record folder.
     int scale = DisplayScaleForScreenHeight(PrimaryScreenHeight());
+    skin::SetSkinScale(scale);
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));
     ViewerFonts().Select(ViewerLanguage().name(), scale);

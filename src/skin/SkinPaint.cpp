@@ -1,0 +1,100 @@
+#include "skin/SkinPaint.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/qt/InterfaceFonts.h"
+#include "base/LanguageTable.h"
+#include "skin/CKvnSenSld.h"
+#include "skin/SkinImages.h"
+
+namespace kx::skin {
+
+void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale) {
+    const ImageStrip& bar = StripImage(Strip::Bar, scale);
+    int cap = bar.cellSize().width();
+    int k = 3 * state;
+    if (r.width() <= 2 * cap) {
+        bar.Draw(painter, k, QRect(r.left(), r.top(), r.width() / 2, r.height()));
+        bar.Draw(painter, k + 2,
+                 QRect(r.left() + r.width() / 2, r.top(), r.width() - r.width() / 2, r.height()));
+        return;
+    }
+    bar.Draw(painter, k, QRect(r.left(), r.top(), cap, r.height()));
+    bar.Draw(painter, k + 1, QRect(r.left() + cap, r.top(), r.width() - 2 * cap, r.height()));
+    bar.Draw(painter, k + 2, QRect(r.right() + 1 - cap, r.top(), cap, r.height()));
+}
+
+QFont DialogFont() {
+    return ViewerFonts().Font(FontRole::Normal);
+}
+QFont BoldFont() {
+    return ViewerFonts().Font(FontRole::Bold);
+}
+
+QString LanguageText(const char* key, int section) {
+    QString text = QString::fromStdString(Text(key, section));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+QString TooltipText(const char* key) {
+    return LanguageText(key, kSectionTooltip);
+}
+
+namespace {
+
+// The sensitivity slider as a slider whose value is its handle row (or step in table mode).
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit SliderAccessible(CKvnSenSld* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider), slider_(slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override {
+        return slider_->TableMode() ? slider_->Step() : slider_->HandleRow();
+    }
+    void setCurrentValue(const QVariant& value) override {
+        if (slider_->TableMode())
+            slider_->SetStep(value.toInt());
+        else
+            slider_->SetHandleRow(value.toInt());
+    }
+    QVariant maximumValue() const override {
+        return slider_->TableMode() ? kSliderTableSize - 1 : kSliderMaxHandleRow;
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    CKvnSenSld* slider_;
+};
+
+QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("kx::CKvnMenu"))
+        return new QAccessibleWidget(widget, QAccessible::PopupMenu);
+    if (className == QLatin1String("kx::CKvnToolTip"))
+        return new QAccessibleWidget(widget, QAccessible::ToolTip);
+    if (className == QLatin1String("kx::CKvnSenSld"))
+        return new SliderAccessible(static_cast<CKvnSenSld*>(widget));
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallSkinAccessibility() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(SkinAccessibleFactory);
+}
+
+}  // namespace kx::skin

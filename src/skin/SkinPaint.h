@@ -1,0 +1,29 @@
+#pragma once
+// Painting helpers shared by the skinned controls.
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QObject;
+class QPainter;
+class QWidget;
+
+namespace kx::skin {
+
+// Three-slice bar of a state across r: left cap, stretched middle, right cap.
+void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale);
+
+// The dialog font of the controls (the interface's normal font; bold for the tool bar).
+QFont DialogFont();
+QFont BoldFont();
+
+// A text of the language table's tooltip section.
+QString TooltipText(const char* key);
+// A text of the language table in a section (0 "lable", 1 "message", 2 "tooltip"), with CR LF
+// line breaks turned into plain line feeds.
+QString LanguageText(const char* key, int section);
+
+// Accessibility of the skin's own window classes (menu, tooltip, slider): installed once.
+void InstallSkinAccessibility();
+
+}  // namespace kx::skin
