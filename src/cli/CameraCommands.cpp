@@ -1,7 +1,6 @@
 #include "cli/CameraCommands.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -17,6 +16,7 @@
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "cli/JsonReader.h"
+#include "platform/AtomicFile.h"
 
 namespace kx::cli {
 namespace {
@@ -209,11 +209,7 @@ std::optional<std::string> ReadInput(const std::string& name) {
         if (std::cin.bad()) return std::nullopt;
         return bytes;
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return ReadWholeFile(name);
 }
 
 // Settings identification, the byte-order-mark strip and Load, as opening the settings does.

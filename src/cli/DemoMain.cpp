@@ -8,6 +8,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Json.h"
+#include "containers/MovieDuration.h"
 #include "demo/DemoCard.h"
 
 extern "C" {
@@ -27,7 +28,8 @@ int RunMakeDemoHere(const std::vector<std::string>& words) {
     demo::CardOptions options;
     if (args.Option("--seconds")) {
         const int seconds = IntOption(args, "--seconds");
-        if (seconds < 1 || seconds > 185) return UsageError("--seconds must be 1..185");
+        if (seconds < 1 || seconds > static_cast<int>(kMaximumMp4Seconds))
+            return UsageError("--seconds must be 1..185");
         options.seconds = seconds;
     }
     auto parseSize = [](const std::string& text, int& width, int& height) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "format/BlockDevice.h"
+#include "platform/PositionedIo.h"
 #include "platform/UniqueFd.h"
 
 namespace kx::format {
@@ -34,9 +35,6 @@ class FdBlockDevice : public BlockDevice {
     bool EditPartitionType(std::optional<std::uint8_t> type);
 };
 
-// Writes all of bytes at offset, retrying short writes; errno is kept on failure.
-bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset);
-bool ReadAllAt(int fd, std::span<std::uint8_t> bytes, std::uint64_t offset);
 // "what: strerror(errno)".
 std::string ErrnoText(const std::string& what);
 
