@@ -12,10 +12,10 @@
 
 #include "camera/CameraConfigFile.h"
 #include "camera/CameraPaths.h"
-#include "camera/Utf8Text.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8Text.h"
 
 namespace kx {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "camera/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 namespace kx {
 

@@ -1,7 +1,6 @@
 #include "cli/CameraCommands.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -18,6 +17,7 @@
 #include "cli/HelperPrograms.h"
 #include "cli/Json.h"
 #include "cli/JsonSequence.h"
+#include "platform/AtomicFile.h"
 
 namespace kx::cli {
 namespace {
@@ -221,11 +221,7 @@ std::optional<std::string> ReadInput(const std::string& name) {
         if (std::cin.bad()) return std::nullopt;
         return bytes;
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return ReadWholeFile(name);
 }
 
 // Settings identification, the byte-order-mark strip and Load, as opening the settings does.

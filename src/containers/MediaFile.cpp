@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+
+#include "platform/PositionedIo.h"
 
 namespace kx {
 
@@ -43,29 +44,11 @@ std::uint64_t DiskFile::Size() const {
 }
 
 bool DiskFile::Read(std::uint64_t offset, void* data, std::size_t size) {
-    auto* out = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t got = ::pread(fd_, out, size, off_t(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        out += got;
-        size -= std::size_t(got);
-        offset += std::uint64_t(got);
-    }
-    return true;
+    return ReadAllAt(fd_, data, size, offset);
 }
 
 bool DiskFile::Write(std::uint64_t offset, const void* data, std::size_t size) {
-    const auto* in = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t put = ::pwrite(fd_, in, size, off_t(offset));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        in += put;
-        size -= std::size_t(put);
-        offset += std::uint64_t(put);
-    }
-    return true;
+    return WriteAllAt(fd_, data, size, offset);
 }
 
 bool DiskFile::Sync() {

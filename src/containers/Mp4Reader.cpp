@@ -3,6 +3,7 @@
 #include <new>
 
 #include "containers/BoxWalk.h"
+#include "containers/MovieDuration.h"
 #include "platform/Trace.h"
 
 namespace kx {
@@ -412,12 +413,9 @@ bool IsMP4Playable(const MP4FILE& file) {
 
 int GetDurationSeconds(const MP4FILE& file) {
     const MvhdRecord& mvhd = file.moov.mvhd;
-    std::uint64_t duration = mvhd.version == 1 ? mvhd.duration : std::uint32_t(mvhd.duration);
-    // A zero timescale cannot be measured; its raw duration would be a meaningless count.
-    if (duration == 0 || mvhd.timescale == 0) return 0;
-    if (duration < mvhd.timescale) return 1;
-    std::uint64_t seconds = duration / mvhd.timescale;
-    return seconds > 185 ? 0 : int(seconds);
+    const std::uint64_t duration = mvhd.version == 1 ? mvhd.duration : std::uint32_t(mvhd.duration);
+    // A zero timescale or duration gives 0: a raw count of units would mean nothing.
+    return static_cast<int>(MovieHeaderSeconds(mvhd.timescale, duration));
 }
 
 void ReleaseMP4(MP4FILE& file) {

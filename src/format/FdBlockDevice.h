@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "format/BlockDevice.h"
+#include "platform/PositionedIo.h"
 #include "platform/UniqueFd.h"
 
 namespace kx::format {
@@ -46,9 +47,6 @@ class FdBlockDevice : public BlockDevice {
     bool accessDenied_ = false;
 };
 
-// Writes all of bytes at offset, retrying short writes; errno is kept on failure.
-bool WriteAllAt(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset);
-bool ReadAllAt(int fd, std::span<std::uint8_t> bytes, std::uint64_t offset);
 // "what: strerror(errno)".
 std::string ErrnoText(const std::string& what);
 

@@ -5,9 +5,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "platform/AtomicFile.h"
 #include "platform/VolumeProvider.h"
 
 namespace kx::format {
@@ -168,13 +167,12 @@ std::optional<DeviceCatalog> ParseDeviceList(std::string_view text, std::string&
 std::optional<DeviceCatalog> LoadActiveCatalog(std::string& why) {
     const char* listFile = std::getenv(kFormatDevicesVariable);
     if (!listFile) return ScanSystemDevices(SysfsRoots{}, ReadMountTable());
-    std::ifstream in(listFile, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = ReadWholeFile(listFile);
+    if (!text) {
         why = std::string("cannot read the device list ") + listFile;
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseDeviceList(text, why);
+    return ParseDeviceList(*text, why);
 }
 
 std::vector<DeviceDescription> OfferedDevices(const DeviceCatalog& catalog) {

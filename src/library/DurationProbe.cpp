@@ -63,24 +63,23 @@ std::uint32_t ProbeMp4Seconds(const std::filesystem::path& path) {
     unsigned char versionAndFlags[4];
     if (!ReadBytes(file.get(), versionAndFlags, sizeof versionAndFlags)) return 0;
     std::uint32_t timeScale = 0;
-    std::uint32_t duration = 0;
+    std::uint64_t duration = 0;
     if (versionAndFlags[0] == 1) {
-        // 64-bit creation and modification times, then a 64-bit duration of which the low
-        // 32 bits are used.
-        std::uint32_t durationHigh = 0;
+        // 64-bit creation and modification times, then the time scale and a 64-bit duration.
+        std::uint32_t high = 0;
+        std::uint32_t low = 0;
         if (fseeko(file.get(), 16, SEEK_CUR) != 0 || !ReadBigEndian32(file.get(), timeScale) ||
-            !ReadBigEndian32(file.get(), durationHigh) || !ReadBigEndian32(file.get(), duration))
+            !ReadBigEndian32(file.get(), high) || !ReadBigEndian32(file.get(), low))
             return 0;
+        duration = (std::uint64_t{high} << 32) | low;
     } else {
+        std::uint32_t duration32 = 0;
         if (fseeko(file.get(), 8, SEEK_CUR) != 0 || !ReadBigEndian32(file.get(), timeScale) ||
-            !ReadBigEndian32(file.get(), duration))
+            !ReadBigEndian32(file.get(), duration32))
             return 0;
+        duration = duration32;
     }
-    if (static_cast<std::int32_t>(timeScale) <= 0 || static_cast<std::int32_t>(duration) <= 0)
-        return 0;
-    if (duration < timeScale) return 1;
-    std::uint32_t seconds = duration / timeScale;
-    return seconds > kMaximumMp4Seconds ? 0 : seconds;
+    return MovieHeaderSeconds(timeScale, duration);
 }
 
 int SpanMinutesForSeconds(std::uint32_t seconds) {

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "containers/MovieDuration.h"
 #include "library/FileEntry.h"
 
 namespace kx {
 
-// Longer MP4 durations are taken for damaged headers.
-inline constexpr std::uint32_t kMaximumMp4Seconds = 185;
 // Recordings up to this length cover one timeline minute.
 inline constexpr int kOneMinuteSpanLimit = 62;
 // Seconds past a whole minute that still count as that minute.
@@ -17,8 +16,7 @@ inline constexpr int kSpanSlackSeconds = 3;
 inline constexpr int kMaximumSpanMinutes = 255;
 
 // Seconds of an MP4 file from the `mvhd` of a `moov` among its first four boxes; 0 when the
-// file cannot be read, lacks the boxes or gives more than 185 seconds. Below one second
-// gives 1.
+// file cannot be read or lacks the boxes; else MovieHeaderSeconds of the header's values.
 std::uint32_t ProbeMp4Seconds(const std::filesystem::path& file);
 
 // Timeline minutes for a length: 1 up to 62 seconds, else whole minutes plus one when more

@@ -1,8 +1,9 @@
 #include "platform/MountTable.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <optional>
+
+#include "platform/AtomicFile.h"
 
 namespace kx {
 namespace {
@@ -41,6 +42,8 @@ std::vector<std::string_view> SplitBlanks(std::string_view line) {
     return fields;
 }
 
+}  // namespace
+
 bool ParseDeviceNumbers(std::string_view text, unsigned& major, unsigned& minor) {
     std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return false;
@@ -49,8 +52,6 @@ bool ParseDeviceNumbers(std::string_view text, unsigned& major, unsigned& minor)
     return first.ec == std::errc{} && first.ptr == text.data() + colon &&
            second.ec == std::errc{} && second.ptr == text.data() + text.size();
 }
-
-}  // namespace
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
     // Fields: id parent major:minor root mount-point options [optional...] - type source super
@@ -77,10 +78,8 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 }
 
 std::vector<MountEntry> ReadMountTable(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ParseMountInfo(text);
+    std::optional<std::string> text = ReadWholeFile(file);
+    return text ? ParseMountInfo(*text) : std::vector<MountEntry>{};
 }
 
 bool PathIsWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {

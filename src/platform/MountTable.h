@@ -18,6 +18,10 @@ struct MountEntry {
     std::filesystem::path root;
 };
 
+// "major:minor" as mountinfo and the "dev" files of sysfs write device numbers; false unless
+// the whole text is two decimal numbers around one colon.
+bool ParseDeviceNumbers(std::string_view text, unsigned& major, unsigned& minor);
+
 // Parses mountinfo text line by line; malformed lines are skipped. Octal escapes of the kernel
 // ("\040" for a blank) are decoded.
 std::vector<MountEntry> ParseMountInfo(std::string_view text);

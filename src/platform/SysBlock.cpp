@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/MountTable.h"
+
 namespace kx {
 namespace {
 
@@ -29,12 +31,7 @@ std::uint64_t ReadNumber(const fs::path& file) {
 }
 
 bool ReadDeviceNumbers(const fs::path& file, unsigned& major, unsigned& minor) {
-    std::string text = ReadFirstLine(file);
-    std::size_t colon = text.find(':');
-    if (colon == std::string::npos) return false;
-    auto first = std::from_chars(text.data(), text.data() + colon, major);
-    auto second = std::from_chars(text.data() + colon + 1, text.data() + text.size(), minor);
-    return first.ec == std::errc{} && second.ec == std::errc{};
+    return ParseDeviceNumbers(ReadFirstLine(file), major, minor);
 }
 
 // sysfs counts sizes in 512-byte units whatever the logical sector size.

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/LocaleFreeNumbers.h"
+#include "platform/Utf8Text.h"
 
 namespace kx {
 namespace {
@@ -21,24 +22,17 @@ double GpxLongitude(double longitude) {
 }
 
 // Text for XML character data and attributes: markup characters escaped, control characters
-// dropped, bytes that are not valid UTF-8 replaced by '?'.
+// dropped, each byte that does not belong to a well-formed UTF-8 character replaced by '?'.
 std::string XmlText(std::string_view text) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        auto c = static_cast<unsigned char>(text[at]);
-        std::size_t length = c < 0x80         ? 1
-                             : (c >> 5) == 6  ? 2
-                             : (c >> 4) == 14 ? 3
-                             : (c >> 3) == 30 ? 4
-                                              : 0;
-        bool valid = length > 0 && at + length <= text.size();
-        for (std::size_t i = 1; valid && i < length; ++i)
-            valid = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
-        if (!valid) {
+        const std::size_t length = Utf8CharacterLength(text.substr(at));
+        if (length == 0) {
             out += '?';
             ++at;
             continue;
         }
+        const auto c = static_cast<unsigned char>(text[at]);
         if (length > 1) {
             out.append(text.substr(at, length));
         } else if (c == '&') {

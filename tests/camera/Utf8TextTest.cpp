@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/FixedText.h"
-#include "camera/Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 namespace kx {
 namespace {
@@ -33,6 +33,52 @@ TEST(Utf8Text, CharactersCountLeadBytes) {
     EXPECT_EQ(CharacterRange("a\xC3\xA9\xE6\x97\xA5z", 1, 2), "\xC3\xA9\xE6\x97\xA5");
     EXPECT_EQ(CharacterRange("abc", 2, 5), "c");
     EXPECT_EQ(Latin1ToUtf8("Q\xE9"), "Q\xC3\xA9");
+}
+
+TEST(Utf8Text, OnlyWellFormedCharactersHaveALength) {
+    struct Case {
+        std::string_view text;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"a", 1},
+        {"\xC3\xA9x", 2},
+        {"\xE6\x97\xA5", 3},
+        {"\xF0\x9F\x98\x80", 4},
+        {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF, the last code point
+        {"", 0},
+        {"\x80", 0},                 // a continuation byte without its lead
+        {"\xC3", 0},                 // cut short
+        {"\xC3\x28", 0},             // the second byte is no continuation
+        {"\xC0\xAF", 0},             // '/' in two bytes: overlong
+        {"\xE0\x80\xAF", 0},         // ... in three
+        {"\xF0\x80\x80\xAF", 0},     // ... in four
+        {"\xED\xA0\x80", 0},         // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", 0},     // above U+10FFFF
+        {"\xF8\x88\x80\x80\x80", 0}  // no lead byte of five exists
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8CharacterLength(c.text), c.length) << testing::PrintToString(c.text);
+}
+
+TEST(Utf8Text, AppendWritesTheShortestFormAndReplacesWhatIsNoCharacter) {
+    struct Case {
+        char32_t code;
+        std::string_view bytes;
+    };
+    const Case cases[] = {{U'A', "A"},
+                          {0xE9, "\xC3\xA9"},
+                          {0x65E5, "\xE6\x97\xA5"},
+                          {0x1F600, "\xF0\x9F\x98\x80"},
+                          {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+                          {0xD800, "\xEF\xBF\xBD"},
+                          {0x110000, "\xEF\xBF\xBD"}};
+    for (const Case& c : cases) {
+        std::string text;
+        AppendUtf8(text, c.code);
+        EXPECT_EQ(text, c.bytes) << std::hex << static_cast<std::uint32_t>(c.code);
+        EXPECT_EQ(Utf8CharacterLength(text), text.size());
+    }
 }
 
 TEST(FixedText, AssignCutsOnACharacterBoundaryAndZeroFills) {

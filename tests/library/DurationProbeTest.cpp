@@ -36,7 +36,7 @@ TEST(DurationProbe, Mp4MovieHeader) {
         {0x80000000u, 1000, 0, 0},  // negative as a signed value
         {1000, 0x80000000u, 0, 0},
         {1000, 61000, 1, 61},
-        {1000, (std::uint64_t{1} << 32) + 62000, 1, 62},  // only the low 32 bits count
+        {1000, (std::uint64_t{1} << 32) + 62000, 1, 0},  // all 64 bits count: far too long
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.timeScale << " " << c.duration << " v" << c.version);

@@ -30,6 +30,24 @@ TEST(MountTable, ParsesMountInfo) {
     EXPECT_EQ(mounts[2].minor, 17u);
 }
 
+TEST(MountTable, DeviceNumbersAreTwoNumbersAroundAColon) {
+    struct Case {
+        std::string_view text;
+        bool valid;
+        unsigned major, minor;
+    };
+    const Case cases[] = {{"8:17", true, 8, 17}, {"253:0", true, 253, 0}, {"8:", false, 0, 0},
+                          {":1", false, 0, 0},   {"8:1x", false, 0, 0},   {"8 :1", false, 0, 0},
+                          {"-8:1", false, 0, 0}, {"8", false, 0, 0},      {"", false, 0, 0}};
+    for (const Case& c : cases) {
+        unsigned major = 0, minor = 0;
+        EXPECT_EQ(ParseDeviceNumbers(c.text, major, minor), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(std::pair(major, minor), std::pair(c.major, c.minor)) << c.text;
+        }
+    }
+}
+
 TEST(MountTable, TheLongestMountPointHoldsAPath) {
     auto mounts = ParseMountInfo(
         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"

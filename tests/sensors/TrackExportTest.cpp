@@ -80,5 +80,13 @@ TEST(TrackExport, InvalidCoordinatesAndMarkupInNamesKeepTheDocumentsValid) {
     EXPECT_NE(csv.find("nan"), std::string::npos);  // CSV keeps every row
 }
 
+TEST(TrackExport, NamesKeepOnlyWellFormedUtf8) {
+    const std::vector<TrackPoint> points = {{100, 37.5, 127.0, 1.0}};
+    // Overlong '/', a surrogate and a value above U+10FFFF become one '?' a byte; 日 stays.
+    const std::string gpx =
+        TrackToGpx(points, 20170714, "\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|\xE6\x97\xA5");
+    EXPECT_NE(gpx.find("<name>??|???|????|\xE6\x97\xA5</name>"), std::string::npos) << gpx;
+}
+
 }  // namespace
 }  // namespace kx

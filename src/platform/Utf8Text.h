@@ -1,10 +1,19 @@
 #pragma once
-// Cutting UTF-8 text to a byte or character limit without splitting a character.
+// UTF-8 text: checking and writing characters, and cutting text to a byte or character limit
+// without splitting a character.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace kx {
+
+// The byte length of the well-formed UTF-8 character that text starts with; 0 when it does not
+// start with one (a stray continuation byte, a cut character, an overlong form, a surrogate or a
+// value above U+10FFFF).
+std::size_t Utf8CharacterLength(std::string_view text);
+
+// Appends the UTF-8 form of code; a surrogate or a value above U+10FFFF is written as U+FFFD.
+void AppendUtf8(std::string& text, char32_t code);
 
 // The longest prefix of text of at most maxBytes bytes that does not end inside a UTF-8
 // character. Text that is not valid UTF-8 is cut at most three bytes before the limit.
