@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    ViewerLanguage().Select(kViewerLanguage, ExecutableFolder());
+    ViewerLanguage().Select(kViewerLanguage, RunningProgramFolder());
     ViewerFonts().Select(ViewerLanguage().name(), kScale);
     SetSkinScale(kScale);
     ImagesAtFirstUse();

@@ -8,12 +8,7 @@
 #include <optional>
 #include <system_error>
 
-<<<<<<< HEAD
 #include "base/ViewerSettings.h"
-=======
-#include "base/ViewerSettings.h"
-#include "cli/Arguments.h"
->>>>>>> staging
 #include "cli/Json.h"
 #include "library/CFileList.h"
 #include "library/CardDiscovery.h"
