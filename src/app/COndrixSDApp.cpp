@@ -6,6 +6,8 @@
 #include <QThread>
 
 #include "app/InterfaceFonts.h"
+#include "app/MainKeys.h"
+#include "app/PlayChange.h"
 #include "app/LanguageTable.h"
 #include "app/Version.h"
 #include "app/ViewerSettings.h"
@@ -13,6 +15,7 @@
 #include "platform/PostMsg.h"
 #include "platform/ProgramPath.h"
 #include "platform/UserFolders.h"
+#include "skin/SkinImages.h"
 
 namespace kx {
 namespace {
@@ -21,6 +24,23 @@ int PrimaryScreenHeight() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 0;
     return static_cast<int>(screen->size().height() * screen->devicePixelRatio());
+}
+
+// The language asked for by --language NAME, else by the [setup] key "language"; empty when
+// neither names an installed language file.
+std::string ChosenLanguage(const std::filesystem::path& programFolder) {
+    QStringList arguments = QCoreApplication::arguments();
+    std::string name;
+    int at = static_cast<int>(arguments.indexOf(QStringLiteral("--language")));
+    if (at >= 0 && at + 1 < arguments.size())
+        name = arguments[at + 1].toStdString();
+    else
+        name = Settings().ReadString(kLanguageKey, "");
+    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) return {};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(programFolder / "lng" / (name + ".dat"), error))
+        return {};
+    return name;
 }
 
 }  // namespace
@@ -44,19 +64,27 @@ bool COndrixSDApp::InitInstance() {
     int scale = DisplayScaleForScreenHeight(PrimaryScreenHeight());
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));
+    std::string language = ChosenLanguage(Settings().programFolder());
+    if (!language.empty()) ViewerLanguage().Select(language, Settings().programFolder());
     ViewerFonts().Select(ViewerLanguage().name(), scale);
+    skin::SetSkinScale(scale);
 
-    mainFrame_ = std::make_unique<CMainFrame>();
+    MainViewContext context{ViewerCards(), Settings(), scale, versionText_};
+    mainFrame_ = std::make_unique<CMainFrame>(context, &ViewerVolumes());
     QObject::connect(
         singleInstance_.get(), &SingleInstance::activationRequested, mainFrame_.get(),
         [frame = mainFrame_.get()] { postMsg(frame, Msg::SysCommandBringToFront, 0, 0); });
+    ConnectMainKeys(keyFilter_, *mainFrame_->view());
     qApp->installEventFilter(&keyFilter_);
 
     // One pixel taller forces a complete layout pass of the frame's children.
-    mainFrame_->resize(1280 * scale, 800 * scale);
+    mainFrame_->RestoreGeometry();
     QRect frame = mainFrame_->geometry();
     mainFrame_->setGeometry(frame.x(), frame.y(), frame.width(), frame.height() + 1);
-    mainFrame_->show();
+    if (mainFrame_->startMaximized())
+        mainFrame_->showMaximized();
+    else
+        mainFrame_->show();
 
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     return true;
