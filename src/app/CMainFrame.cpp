@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -88,13 +89,13 @@ void CMainFrame::RestoreGeometry() {
     int width = settings.ReadInt(kKeyWindowWidth, 0);
     int height = settings.ReadInt(kKeyWindowHeight, 0);
     QSize minimum = MinimumFrameSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && width >= minimum.width() && height >= minimum.height()) {
+        // A size remembered on a larger screen is cut to this one (never below the minimum).
         QRect area = screen->availableGeometry();
-        if (width >= minimum.width() && height >= minimum.height() && width <= area.width() &&
-            height <= area.height()) {
-            resize(width, height - 1);
-            move(area.center() - rect().center());
-        }
+        resize(std::min(width, std::max(area.width(), minimum.width())),
+               std::min(height, std::max(area.height(), minimum.height())) - 1);
+        move(area.center() - rect().center());
     }
     startMaximized_ = settings.ReadInt(kKeyWindowMaximized, 0) == 1;
     int left = settings.ReadInt(kKeyLeftWidth, -1);

@@ -78,7 +78,8 @@ void CMainView::SetMaximized(bool maximized) {
 MainLayout CMainView::CurrentLayout() const { return ComputeMainLayout(state_, size()); }
 
 void CMainView::Relayout() {
-    LimitLayoutState(state_, size());
+    // Before the view is shown its size is not the frame's yet: limits wait for the real size.
+    if (isVisible()) LimitLayoutState(state_, size());
     MainLayout layout = CurrentLayout();
     if (videoFull_) {
         control_->setGeometry(rect());
@@ -162,14 +163,14 @@ Qt::CursorShape CMainView::CursorFor(Grip grip) {
     return Qt::ArrowCursor;
 }
 
-QRect CMainView::SizeOutline(QPoint globalPointer) const {
+QRect CMainView::SizeOutline(Grip grip, QPoint globalPointer) const {
     QRect r = frameAtPress_;
     QPoint d = globalPointer - pressGlobal_;
     const int minW = kFrameMinWidth * context_.scale, minH = kFrameMinHeight * context_.scale;
-    bool left = grip_ == Grip::Left || grip_ == Grip::TopLeft || grip_ == Grip::BottomLeft;
-    bool right = grip_ == Grip::Right || grip_ == Grip::TopRight || grip_ == Grip::BottomRight;
-    bool top = grip_ == Grip::Top || grip_ == Grip::TopLeft || grip_ == Grip::TopRight;
-    bool bottom = grip_ == Grip::Bottom || grip_ == Grip::BottomLeft || grip_ == Grip::BottomRight;
+    bool left = grip == Grip::Left || grip == Grip::TopLeft || grip == Grip::BottomLeft;
+    bool right = grip == Grip::Right || grip == Grip::TopRight || grip == Grip::BottomRight;
+    bool top = grip == Grip::Top || grip == Grip::TopLeft || grip == Grip::TopRight;
+    bool bottom = grip == Grip::Bottom || grip == Grip::BottomLeft || grip == Grip::BottomRight;
     if (left) r.setLeft(std::min(r.left() + d.x(), r.right() + 1 - minW));
     if (right) r.setRight(std::max(r.right() + d.x(), r.left() + minW - 1));
     if (top) r.setTop(std::min(r.top() + d.y(), r.bottom() + 1 - minH));
@@ -209,7 +210,7 @@ void CMainView::mouseMoveEvent(QMouseEvent* event) {
     if (grip_ == Grip::VerticalSplitter || grip_ == Grip::HorizontalSplitter)
         splitLine_->ShowAt(SplitBar(pos));
     else
-        sizeLine_->ShowAt(SizeOutline(event->globalPosition().toPoint()));
+        sizeLine_->ShowAt(SizeOutline(grip_, event->globalPosition().toPoint()));
 }
 
 void CMainView::mouseReleaseEvent(QMouseEvent* event) {
@@ -224,7 +225,7 @@ void CMainView::mouseReleaseEvent(QMouseEvent* event) {
     else if (grip == Grip::HorizontalSplitter)
         SetSplitY(SplitYForPointer(pos.y(), context_.scale, state_.border));
     else
-        window()->setGeometry(SizeOutline(event->globalPosition().toPoint()));
+        window()->setGeometry(SizeOutline(grip, event->globalPosition().toPoint()));
 }
 
 void CMainView::leaveEvent(QEvent*) {

@@ -91,7 +91,7 @@ class CMainView : public QWidget {
                       VerticalSplitter, HorizontalSplitter };
     Grip GripAt(QPoint pos) const;
     static Qt::CursorShape CursorFor(Grip grip);
-    QRect SizeOutline(QPoint globalPointer) const;
+    QRect SizeOutline(Grip grip, QPoint globalPointer) const;
     QRect SplitBar(QPoint pos) const;
 
     void OnFullView(int which, bool reset);

@@ -42,8 +42,8 @@ void FileListPlaceholder::Request(FileEntry* entry) {
     postMsg(view_, Msg::PlayRequest, 0, reinterpret_cast<std::intptr_t>(entry));
 }
 
-void FileListPlaceholder::PlayNewest() {
-    if (list_.head() && !ViewerPlayChange().busy()) Request(list_.head());
+void FileListPlaceholder::Play(FileEntry* entry) {
+    if (entry && !ViewerPlayChange().busy()) Request(entry);
 }
 
 bool FileListPlaceholder::PlayNext() {

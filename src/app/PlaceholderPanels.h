@@ -26,8 +26,10 @@ class FileListPlaceholder : public CPanelPlaceholder, public FileListPort {
     void Rescan() override;
 
     const CFileList& list() const { return list_; }
-    // Plays the newest recording, as a double-click on the first row does.
-    void PlayNewest();
+    // Plays an entry of the list, as a double-click on its row does (ignored while busy).
+    void Play(FileEntry* entry);
+    // The newest recording.
+    void PlayNewest() { Play(list_.head()); }
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

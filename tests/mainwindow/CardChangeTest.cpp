@@ -2,6 +2,7 @@
 // handler and folder volumes inserted and removed while the viewer runs.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -46,7 +47,9 @@ TEST(CardChangeTest, TheToolBarNamesTheSelectedCard) {
             EXPECT_EQ(card->text(), Root(fixture.Volume("cardA")) + " " + c.model);
             EXPECT_TRUE(card->isEnabled());
         }
-        EXPECT_EQ(card->accessibleName(), card->text());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(card);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), card->text());
         EXPECT_EQ(toolBar->settingsButton()->isEnabled(), c.settingsEnabled);
         EXPECT_EQ(toolBar->accessibleName(), QStringLiteral("CToolBarDlg"));
     }

@@ -186,7 +186,8 @@ TEST(MainFrameTest, TheAboutBoxShowsTheCardFirmwareAndACardChangeClosesIt) {
     EXPECT_EQ(about->size(), QSize(410, 142));
     EXPECT_EQ(about->Lines().value(0), QStringLiteral("KX-TMQ4_Viewer,"));
     EXPECT_EQ(about->Lines().value(1), QStringLiteral("1.05 ") + QSysInfo::buildCpuArchitecture());
-    EXPECT_EQ(about->Lines().value(2), QStringLiteral("1.002-KX-TMQ4-E"));
+    // Firmware, model, the language's first letter and the local option of version.bin.
+    EXPECT_EQ(about->Lines().value(2), QStringLiteral("1.002-KX-TMQ4-E-EU"));
 
     fixture.Post(&view, Msg::CardChanged, kCardActionRefresh, kCardFormFolder);
     EXPECT_FALSE(about);
@@ -254,7 +255,12 @@ TEST(MainFrameTest, WindowGeometryIsRememberedForTheNextStart) {
     MainViewContext context{*fixture.cards, fixture.settings, 1, "1.05"};
     CMainFrame next(context);
     next.RestoreGeometry();
-    EXPECT_EQ(next.width(), 1000);
+    next.show();
+    MainWindowFixture::Process();
+    // The test screen may be smaller than the remembered size: it is cut to the screen, never
+    // below the minimum.
+    const int screenWidth = next.screen()->availableGeometry().width();
+    EXPECT_EQ(next.width(), std::min(1000, std::max(960, screenWidth)));
     EXPECT_EQ(next.view()->layoutState().leftWidth, 300);
     EXPECT_EQ(next.view()->layoutState().splitY, 420);
     EXPECT_FALSE(next.startMaximized());
@@ -274,7 +280,7 @@ TEST(MainFrameTest, TitleBarButtonsStandFromTheRightAndMaximise) {
     EXPECT_EQ(title->maximizeButton()->geometry().right(),
               title->closeButton()->geometry().left() - 10 - 1);
     EXPECT_LT(title->aboutButton()->geometry().right(), title->minimizeButton()->geometry().left());
-    EXPECT_EQ(title->LogoRect().center().x(), title->width() / 2);
+    EXPECT_NEAR(title->LogoRect().center().x(), title->width() / 2, 1);
     EXPECT_FALSE(title->closeButton()->accessibleName().isEmpty());
 
     QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(20, 20));

@@ -108,11 +108,12 @@ TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera
     } player;
     view.SetPorts(list, &player, &fixture.panels);
 
-    const FileEntry* oldestFront = nullptr;
+    FileEntry* oldestFront = nullptr;
     for (FileEntry* e = list->list().head(); e; e = e->next)
         if (e->name == "20240102_100000_NF") oldestFront = e;
     ASSERT_NE(oldestFront, nullptr);
-    fixture.Post(&view, Msg::PlayRequest, 0, reinterpret_cast<std::intptr_t>(oldestFront));
+    ViewerPlayChange().SetBusy(false);
+    list->Play(oldestFront);
     MainWindowFixture::Process();
     EXPECT_EQ(player.opened, (std::vector<std::string>{"20240102_100000_NF", "20240102_100100_NF"}));
     EXPECT_EQ(view.toolBar()->fileName(), QStringLiteral("20240102_100100_NF"));
