@@ -62,6 +62,7 @@ bool COndrixSDApp::InitInstance() {
     // The viewer start-up: display scale, settings files, language, trace header, then the
     // card search, which chooses the record folder.
     int scale = DisplayScaleForScreenHeight(PrimaryScreenHeight());
+    skin::SetSkinScale(scale);
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));
     std::string language = ChosenLanguage(Settings().programFolder());

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/COndrixSDApp.h"
+#include "skin/SkinGallery.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     // Decoder chatter is of no use to a driver; failures go to the trace log.
     av_log_set_level(AV_LOG_FATAL);
     QApplication application(argc, argv);
+    // The gallery of the skinned controls renders PNG files and ends; it shows no window.
+    if (kx::skin::IsGalleryCommand(application.arguments()))
+        return kx::skin::GalleryMain(application.arguments());
 
     kx::COndrixSDApp viewer;
     if (!viewer.InitInstance()) return 0;

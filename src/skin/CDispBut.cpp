@@ -26,7 +26,9 @@ void CDispBut::SetState(bool on) {
     update();
 }
 
-QSize CDispBut::sizeHint() const { return ScaledSize(Bitmap::DispButOff, scale_); }
+QSize CDispBut::sizeHint() const {
+    return ScaledSize(Bitmap::DispButOff, scale_);
+}
 
 void CDispBut::nextCheckState() {
     QAbstractButton::nextCheckState();
@@ -37,8 +39,8 @@ void CDispBut::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(kDispButAlpha / 255.0);
-    painter.drawImage(rect(), BitmapImage(isChecked() ? Bitmap::DispButOn : Bitmap::DispButOff,
-                                          scale_));
+    painter.drawImage(rect(),
+                      BitmapImage(isChecked() ? Bitmap::DispButOn : Bitmap::DispButOff, scale_));
 }
 
 }  // namespace kx

@@ -30,7 +30,9 @@ void CKvnBut::SetCheck(bool checked) {
     update();
 }
 
-void CKvnBut::SetToolTipKey(const char* key) { SetToolTipText(TooltipText(key)); }
+void CKvnBut::SetToolTipKey(const char* key) {
+    SetToolTipText(TooltipText(key));
+}
 
 void CKvnBut::SetToolTipText(const QString& text) {
     setToolTip(text);
@@ -63,7 +65,9 @@ void CKvnBut::keyPressEvent(QKeyEvent* event) {
 
 // Image button.
 
-CKvnImgBut::CKvnImgBut(QWidget* parent) : CKvnBut(parent) { FitToStrip(); }
+CKvnImgBut::CKvnImgBut(QWidget* parent) : CKvnBut(parent) {
+    FitToStrip();
+}
 
 void CKvnImgBut::SetImages(int base, int disabledIndex, Strip strip) {
     base_ = base;
@@ -88,11 +92,17 @@ void CKvnImgBut::SetDisabledIndex(int index) {
     update();
 }
 
-int CKvnImgBut::CurrentImage() const { return ImgButImage(State(), base_, disabled_, twoState_); }
+int CKvnImgBut::CurrentImage() const {
+    return ImgButImage(State(), base_, disabled_, twoState_);
+}
 
-void CKvnImgBut::FitToStrip() { resize(sizeHint()); }
+void CKvnImgBut::FitToStrip() {
+    resize(sizeHint());
+}
 
-QSize CKvnImgBut::sizeHint() const { return Info(strip_).cell * scale_; }
+QSize CKvnImgBut::sizeHint() const {
+    return Info(strip_).cell * scale_;
+}
 
 void CKvnImgBut::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -102,7 +112,9 @@ void CKvnImgBut::paintEvent(QPaintEvent*) {
 
 // Text button.
 
-CKvnTextBut::CKvnTextBut(QWidget* parent) : CKvnBut(parent) {}
+CKvnTextBut::CKvnTextBut(QWidget* parent) : CKvnBut(parent) {
+    resize(sizeHint());
+}
 
 void CKvnTextBut::SetText(const QString& text, int iconBase) {
     setText(text);
@@ -116,7 +128,9 @@ int CKvnTextBut::MeasuredWidth() const {
                         scale_);
 }
 
-QSize CKvnTextBut::sizeHint() const { return QSize(MeasuredWidth(), 23 * scale_); }
+QSize CKvnTextBut::sizeHint() const {
+    return QSize(MeasuredWidth(), 23 * scale_);
+}
 
 void CKvnTextBut::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -138,7 +152,9 @@ void CKvnTextBut::paintEvent(QPaintEvent*) {
 
 // Tab button.
 
-CKvnTabBut::CKvnTabBut(QWidget* parent) : CKvnBut(parent) {}
+CKvnTabBut::CKvnTabBut(QWidget* parent) : CKvnBut(parent) {
+    resize(sizeHint());
+}
 
 void CKvnTabBut::SetText(const QString& text, bool marker) {
     setText(text);
@@ -151,7 +167,9 @@ int CKvnTabBut::MeasuredWidth() const {
     return TabButWidth(QFontMetrics(font()).horizontalAdvance(text()), scale_);
 }
 
-QSize CKvnTabBut::sizeHint() const { return QSize(MeasuredWidth(), 23 * scale_); }
+QSize CKvnTabBut::sizeHint() const {
+    return QSize(MeasuredWidth(), 23 * scale_);
+}
 
 void CKvnTabBut::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -161,9 +179,9 @@ void CKvnTabBut::paintEvent(QPaintEvent*) {
     if (look.marker != kNoImage)
         StripImage(Strip::Bar, scale_)
             .Draw(painter, look.marker, QRect(0, 0, 7 * scale_, 23 * scale_));
-    QColor ink = look.ink == TabInk::Dark ? kDisabledText
-               : look.ink == TabInk::Highlight ? kHighlight
-                                               : kLightText;
+    QColor ink = look.ink == TabInk::Dark        ? kDisabledText
+                 : look.ink == TabInk::Highlight ? kHighlight
+                                                 : kLightText;
     painter.setFont(font());
     painter.setPen(ink);
     QRect textRect = rect().adjusted(4 * scale_, 0, -4 * scale_, 0);
@@ -173,7 +191,10 @@ void CKvnTabBut::paintEvent(QPaintEvent*) {
 
 // Tool button.
 
-CKvnToolBut::CKvnToolBut(QWidget* parent) : CKvnBut(parent) { setFont(BoldFont()); }
+CKvnToolBut::CKvnToolBut(QWidget* parent) : CKvnBut(parent) {
+    setFont(BoldFont());
+    resize(sizeHint());
+}
 
 void CKvnToolBut::SetText(const QString& text, int iconBase) {
     setText(text);
@@ -186,15 +207,19 @@ int CKvnToolBut::MeasuredWidth() const {
     return ToolButWidth(QFontMetrics(font()).horizontalAdvance(text()), scale_);
 }
 
-QSize CKvnToolBut::sizeHint() const { return QSize(MeasuredWidth(), 35 * scale_); }
+QSize CKvnToolBut::sizeHint() const {
+    return QSize(MeasuredWidth(), 35 * scale_);
+}
 
 void CKvnToolBut::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     ToolLook look = Look();
     const int s = scale_;
-    if (look.highlightFill) painter.fillRect(rect(), kHighlight);
-    else painter.drawImage(rect(), BitmapImage(Bitmap::ToolBackground, s));
+    if (look.highlightFill)
+        painter.fillRect(rect(), kHighlight);
+    else
+        painter.drawImage(rect(), BitmapImage(Bitmap::ToolBackground, s));
     StripImage(Strip::Tool, s).Draw(painter, look.icon, QRect(10 * s, 3 * s, 34 * s, 29 * s));
     if (look.frame) {
         // Double 3-D frame: outer light top-left / highlight bottom-right, inner dark
@@ -214,7 +239,7 @@ void CKvnToolBut::paintEvent(QPaintEvent*) {
     }
     painter.setFont(font());
     painter.setPen(look.greyText ? kDisabledText : kLightText);
-    QRect textRect(10 * s + 34 * s + 4 * s, 0, width() - (48 * s) - 6 * s, height());
+    QRect textRect(48 * s, 0, width() - 48 * s, height());
     QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }

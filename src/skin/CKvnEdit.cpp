@@ -59,11 +59,15 @@ CKvnEdit::CKvnEdit(QWidget* parent) : QLineEdit(parent) {
     setTextMargins(4, 0, 4, 0);
 }
 
-void CKvnEdit::SetFilter(int mode) { mode_ = mode; }
+void CKvnEdit::SetFilter(int mode) {
+    mode_ = mode;
+}
 
 void CKvnEdit::SetLimit(int limit) {
+    // The validator cuts to the limit after dropping refused characters; a maximum length of
+    // the line edit would cut a paste before that.
     limit_ = limit > 0 ? limit : 0;
-    setMaxLength(limit_ > 0 ? limit_ : 32767);
+    setText(text());
 }
 
 void CKvnEdit::keyPressEvent(QKeyEvent* event) {

@@ -65,9 +65,9 @@ void KvnListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         }
         int icon = model->Icon(row);
         if (icon != kNoImage) {
-            strip.Draw(*painter, icon,
-                       QRect(textRect.left() + 2, cell.top() + (cell.height() - image) / 2, image,
-                             image));
+            strip.Draw(
+                *painter, icon,
+                QRect(textRect.left() + 2, cell.top() + (cell.height() - image) / 2, image, image));
             textRect.setLeft(textRect.left() + image + 2);
         }
     }
@@ -82,8 +82,8 @@ void KvnListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QString text = model->Text(row, column);
     painter->setFont(list_->font());
     if (row == list_->ProgressRow() && column == 1) {
-        QRect track = cell.adjusted(kProgressInset, kProgressInset, -kProgressInset,
-                                    -kProgressInset);
+        QRect track =
+            cell.adjusted(kProgressInset, kProgressInset, -kProgressInset, -kProgressInset);
         painter->fillRect(track, kProgressTrack);
         int fill = ProgressFillWidth(cell.width(), ProgressPercent(text));
         painter->fillRect(QRect(track.left(), track.top(), fill, track.height()), kProgressFill);
@@ -94,8 +94,7 @@ void KvnListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     Qt::Alignment alignment = model->ColumnAlignment(column) & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignLeft || alignment == 0)
         textRect.setLeft(textRect.left() + kCellTextInset);
-    QString shown =
-        QFontMetrics(list_->font()).elidedText(text, Qt::ElideRight, textRect.width());
+    QString shown = QFontMetrics(list_->font()).elidedText(text, Qt::ElideRight, textRect.width());
     painter->setPen(ink);
     painter->drawText(textRect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
@@ -110,7 +109,9 @@ CKvnHeaderCtrl::CKvnHeaderCtrl(QWidget* parent)
     SetHeight(23 * scale_);
 }
 
-void CKvnHeaderCtrl::SetHeight(int height) { setFixedHeight(height); }
+void CKvnHeaderCtrl::SetHeight(int height) {
+    setFixedHeight(height);
+}
 
 void CKvnHeaderCtrl::paintEvent(QPaintEvent* event) {
     // Behind the sections (where none is) the header's enabled bar.
@@ -126,7 +127,8 @@ void CKvnHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     DrawThreeSlice(*painter, rect, isEnabled() ? kBarTab : kBarDisabled, scale_);
-    QString title = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    QString title =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
     title = title.trimmed();
     painter->setFont(font());
     painter->setPen(isEnabled() ? kLightText : kDisabledText);
@@ -184,15 +186,23 @@ void CKvnListCtrl::SetItemText(int row, int column, const QString& text) {
     model_->SetText(row, column, text);
 }
 
-QString CKvnListCtrl::GetItemText(int row, int column) const { return model_->Text(row, column); }
-void CKvnListCtrl::SetItemData(int row, std::uintptr_t data) { model_->SetData(row, data); }
-std::uintptr_t CKvnListCtrl::GetItemData(int row) const { return model_->Data(row); }
+QString CKvnListCtrl::GetItemText(int row, int column) const {
+    return model_->Text(row, column);
+}
+void CKvnListCtrl::SetItemData(int row, std::uintptr_t data) {
+    model_->SetData(row, data);
+}
+std::uintptr_t CKvnListCtrl::GetItemData(int row) const {
+    return model_->Data(row);
+}
 
 void CKvnListCtrl::DeleteItem(int row) {
     model_->RemoveRow(row);
     auto shift = [row](int& kept) {
-        if (kept == row) kept = -1;
-        else if (kept > row) --kept;
+        if (kept == row)
+            kept = -1;
+        else if (kept > row)
+            --kept;
     };
     shift(markedRow_);
     shift(progressRow_);
@@ -204,7 +214,9 @@ void CKvnListCtrl::DeleteAllItems() {
     markedRow_ = progressRow_ = hotRow_ = -1;
 }
 
-int CKvnListCtrl::GetItemCount() const { return model_->rowCount(); }
+int CKvnListCtrl::GetItemCount() const {
+    return model_->rowCount();
+}
 
 void CKvnListCtrl::SetCheckBoxes(bool on) {
     checkBoxes_ = on;
@@ -212,8 +224,12 @@ void CKvnListCtrl::SetCheckBoxes(bool on) {
     viewport()->update();
 }
 
-void CKvnListCtrl::SetCheck(int row, bool checked) { model_->SetCheck(row, checked); }
-bool CKvnListCtrl::GetCheck(int row) const { return model_->Check(row); }
+void CKvnListCtrl::SetCheck(int row, bool checked) {
+    model_->SetCheck(row, checked);
+}
+bool CKvnListCtrl::GetCheck(int row) const {
+    return model_->Check(row);
+}
 
 void CKvnListCtrl::SetRowButton(bool on, int base) {
     rowButton_ = on;
@@ -247,7 +263,8 @@ void CKvnListCtrl::SetHotRow(int row) {
     hotRow_ = row;
     UpdateRow(old);
     UpdateRow(row);
-    if (hoverNotify_) postMsg(owner_, Msg::MenuCommand, row, static_cast<int>(Msg::CommandListHover));
+    if (hoverNotify_)
+        postMsg(owner_, Msg::MenuCommand, row, static_cast<int>(Msg::CommandListHover));
 }
 
 void CKvnListCtrl::SetSelectedRow(int row) {
@@ -296,8 +313,8 @@ void CKvnListCtrl::mousePressEvent(QMouseEvent* event) {
         if (RowButtonRect(row).contains(pos)) {
             if (popupMode_) {
                 QPoint screen = event->globalPosition().toPoint();
-                std::intptr_t packed = (static_cast<std::intptr_t>(screen.x() & 0xFFFF) << 16) |
-                                       (screen.y() & 0xFFFF);
+                std::intptr_t packed =
+                    (static_cast<std::intptr_t>(screen.x() & 0xFFFF) << 16) | (screen.y() & 0xFFFF);
                 postMsg(owner_, Msg::PopupRowClicked, row, packed);
             } else {
                 postMsg(owner_, Msg::MenuCommand, row, 0);

@@ -89,7 +89,8 @@ void CKvnMenuItem::paintEvent(QPaintEvent*) {
     painter.drawLine(0, 0, 0, height() - 1);
     painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
     if (index_ == 0) painter.drawLine(0, 0, width() - 1, 0);
-    if (index_ == menu_->ItemCount() - 1) painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    if (index_ == menu_->ItemCount() - 1)
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 
     const ImageStrip& list = StripImage(Strip::List, s);
     int icon = 18 * s;
@@ -166,13 +167,15 @@ int CKvnMenu::MenuWidth() const {
     QFontMetrics metrics(font());
     int width = 0;
     for (const CKvnMenuItem* item : items_)
-        width = std::max(width, MenuItemWidth(metrics.horizontalAdvance(item->text()),
-                                              item->icon_ != kNoImage, item->sideButton_,
-                                              item->subMenu_ != nullptr, scale_));
+        width = std::max(
+            width, MenuItemWidth(metrics.horizontalAdvance(item->text()), item->icon_ != kNoImage,
+                                 item->sideButton_, item->subMenu_ != nullptr, scale_));
     return width;
 }
 
-int CKvnMenu::MenuHeight() const { return ItemCount() * MenuItemHeight(scale_); }
+int CKvnMenu::MenuHeight() const {
+    return ItemCount() * MenuItemHeight(scale_);
+}
 
 void CKvnMenu::Relayout() {
     int itemHeight = MenuItemHeight(scale_);
@@ -216,7 +219,8 @@ void CKvnMenu::SetHoverItem(int index) {
     if (!wanted) return;
     openSub_ = wanted;
     // The sub-menu opens to the right of its item.
-    QPoint topLeft = isVisible() ? mapToGlobal(QPoint(width(), item->y())) : QPoint(width(), item->y());
+    QPoint topLeft =
+        isVisible() ? mapToGlobal(QPoint(width(), item->y())) : QPoint(width(), item->y());
     wanted->param_ = param_;
     wanted->chosen_ = false;
     wanted->Relayout();

@@ -51,8 +51,8 @@ class CKvnMenu : public QWidget {
   public:
     CKvnMenu(QObject* owner, int itemCount, int baseId, QWidget* parent = nullptr);
 
-    void SetItem(int index, const QString& text, int icon = skin::kNoImage,
-                 bool sideButton = false, CKvnMenu* subMenu = nullptr);
+    void SetItem(int index, const QString& text, int icon = skin::kNoImage, bool sideButton = false,
+                 CKvnMenu* subMenu = nullptr);
     // Bit i set disables item i.
     void SetDisabledMask(std::uint32_t mask);
     std::uint32_t DisabledMask() const { return disabledMask_; }

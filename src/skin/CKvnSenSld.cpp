@@ -9,6 +9,7 @@
 #include "platform/PostMsg.h"
 #include "skin/SkinColors.h"
 #include "skin/SkinImages.h"
+#include "skin/SkinPaint.h"
 
 namespace kx {
 
@@ -16,17 +17,19 @@ using namespace skin;
 
 CKvnSenSld::CKvnSenSld(QObject* owner, int axis, QWidget* parent)
     : QWidget(parent), owner_(owner), axis_(axis), scale_(SkinScale()) {
+    InstallSkinAccessibility();
     setObjectName(QStringLiteral("CKvnSenSld"));
     setAccessibleName(QStringLiteral("CKvnSenSld"));
     setFocusPolicy(Qt::StrongFocus);
     resize(sizeHint());
 }
 
-QSize CKvnSenSld::sizeHint() const { return ScaledSize(Bitmap::SliderCanvas, scale_); }
+QSize CKvnSenSld::sizeHint() const {
+    return ScaledSize(Bitmap::SliderCanvas, scale_);
+}
 
 void CKvnSenSld::SetHandleRow(int row) {
     handleRow_ = std::clamp(row, 0, kSliderMaxHandleRow);
-    setAccessibleDescription(QString::number(handleRow_));
     update();
 }
 
@@ -91,7 +94,9 @@ void CKvnSenSld::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_) DragTo(event->position().toPoint().y());
 }
 
-void CKvnSenSld::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void CKvnSenSld::mouseReleaseEvent(QMouseEvent*) {
+    dragging_ = false;
+}
 
 void CKvnSenSld::keyPressEvent(QKeyEvent* event) {
     // Up widens the band towards the edges' rows (a lower row), Down narrows it.
@@ -100,8 +105,10 @@ void CKvnSenSld::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (tableMode_) SetStep(step_ - delta);
-    else SetHandleRow(handleRow_ + delta);
+    if (tableMode_)
+        SetStep(step_ - delta);
+    else
+        SetHandleRow(handleRow_ + delta);
     Notify();
 }
 

@@ -28,8 +28,8 @@ CMsgBox::CMsgBox(const QString& text, int style, QWidget* parent)
     setFont(DialogFont());
     setAutoFillBackground(false);
 
-    QRect textBounds = QFontMetrics(font()).boundingRect(
-        QRect(0, 0, kMsgBoxTextWidth * s, 100000), Qt::TextWordWrap | Qt::AlignLeft, text_);
+    QRect textBounds = QFontMetrics(font()).boundingRect(QRect(0, 0, kMsgBoxTextWidth * s, 100000),
+                                                         Qt::TextWordWrap | Qt::AlignLeft, text_);
     QSize client = MsgBoxClientSize(textBounds.size(), s);
     setFixedSize(client);
 
@@ -75,7 +75,9 @@ int CMsgBox::Run() {
     return result == kMsgBoxOk ? kMsgBoxOk : kMsgBoxCancel;
 }
 
-void CMsgBox::reject() { done(kMsgBoxCancel); }
+void CMsgBox::reject() {
+    done(kMsgBoxCancel);
+}
 
 void CMsgBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -95,14 +97,23 @@ void CMsgBox::DrawIcon(QPainter& painter, const QRect& r) const {
     QString mark;
     bool triangle = false;
     switch (style_) {
-        case kMsgBoxQuestion: face = QColor(40, 150, 170); mark = QStringLiteral("?"); break;
-        case kMsgBoxError: face = QColor(214, 54, 50); mark = QStringLiteral("\u00D7"); break;
+        case kMsgBoxQuestion:
+            face = QColor(40, 150, 170);
+            mark = QStringLiteral("?");
+            break;
+        case kMsgBoxError:
+            face = QColor(214, 54, 50);
+            mark = QStringLiteral("\u00D7");
+            break;
         case kMsgBoxExclamation:
             face = QColor(236, 170, 30);
             mark = QStringLiteral("!");
             triangle = true;
             break;
-        default: face = QColor(54, 128, 214); mark = QStringLiteral("i"); break;
+        default:
+            face = QColor(54, 128, 214);
+            mark = QStringLiteral("i");
+            break;
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(face);

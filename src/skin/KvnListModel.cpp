@@ -94,7 +94,8 @@ void KvnListModel::Clear() {
 bool KvnListModel::SetText(int row, int column, const QString& text) {
     if (!Valid(row) || column < 0 || column >= static_cast<int>(columns_.size())) return false;
     auto& texts = rows_[static_cast<std::size_t>(row)].texts;
-    if (static_cast<int>(texts.size()) <= column) texts.resize(static_cast<std::size_t>(column) + 1);
+    if (static_cast<int>(texts.size()) <= column)
+        texts.resize(static_cast<std::size_t>(column) + 1);
     texts[static_cast<std::size_t>(column)] = text;
     QModelIndex changed = index(row, column);
     emit dataChanged(changed, changed);
@@ -105,7 +106,7 @@ QString KvnListModel::Text(int row, int column) const {
     if (!Valid(row) || column < 0) return {};
     const auto& texts = rows_[static_cast<std::size_t>(row)].texts;
     return column < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(column)]
-                                                    : QString();
+                                                   : QString();
 }
 
 bool KvnListModel::SetCheck(int row, bool checked) {

@@ -122,10 +122,10 @@ void DrawIdle(QPainter& p) {
     p.drawPath(play);
 
     // Two small channel tags: front and rear.
-    QFont tag = LetterFont(11, QFont::Bold);
+    QFont tag = LetterFont(10, QFont::Bold);
     p.setFont(tag);
     for (int i = 0; i < 2; ++i) {
-        QRectF r(i == 0 ? 150 : 246, 146, 38, 17);
+        QRectF r(i == 0 ? 140 : 246, 146, 48, 17);
         p.setPen(QPen(QColor(57, 182, 196, 150), 1));
         p.setBrush(QColor(57, 182, 196, 30));
         p.drawRoundedRect(r, 8.5, 8.5);
@@ -237,17 +237,35 @@ QImage DrawBitmap(Bitmap bitmap, int scale) {
     // The logo has its own size at scale 2, so it is scaled by size rather than by the scale.
     Begin(p, image, bitmap == Bitmap::Logo ? 1 : scale);
     switch (bitmap) {
-        case Bitmap::Logo: DrawLogo(p, size); break;
-        case Bitmap::Idle: DrawIdle(p); break;
-        case Bitmap::ToolBackground: DrawToolBackground(p); break;
-        case Bitmap::GraphRecorded: DrawGraph(p, true); break;
-        case Bitmap::GraphNoData: DrawGraph(p, false); break;
+        case Bitmap::Logo:
+            DrawLogo(p, size);
+            break;
+        case Bitmap::Idle:
+            DrawIdle(p);
+            break;
+        case Bitmap::ToolBackground:
+            DrawToolBackground(p);
+            break;
+        case Bitmap::GraphRecorded:
+            DrawGraph(p, true);
+            break;
+        case Bitmap::GraphNoData:
+            DrawGraph(p, false);
+            break;
         case Bitmap::SliderCanvas:
         case Bitmap::SliderBand:
-        case Bitmap::SliderHandle: DrawSlider(p, bitmap); break;
-        case Bitmap::SelectedDay: DrawSelectedDay(p); break;
-        case Bitmap::DispButOff: DrawDispBut(p, false); break;
-        case Bitmap::DispButOn: DrawDispBut(p, true); break;
+        case Bitmap::SliderHandle:
+            DrawSlider(p, bitmap);
+            break;
+        case Bitmap::SelectedDay:
+            DrawSelectedDay(p);
+            break;
+        case Bitmap::DispButOff:
+            DrawDispBut(p, false);
+            break;
+        case Bitmap::DispButOn:
+            DrawDispBut(p, true);
+            break;
     }
     return image;
 }

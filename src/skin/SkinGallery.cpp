@@ -9,8 +9,8 @@
 #include "app/InterfaceFonts.h"
 #include "app/LanguageTable.h"
 #include "platform/ProgramPath.h"
-#include "skin/CKvnBut.h"
 #include "skin/CDispBut.h"
+#include "skin/CKvnBut.h"
 #include "skin/CKvnChkBut.h"
 #include "skin/CKvnEdit.h"
 #include "skin/CKvnListCtrl.h"
@@ -49,13 +49,13 @@ class Gallery {
                      QImage::Format_ARGB32_Premultiplied);
         image.fill(kPanelBackground);
         QPainter painter(&image);
-        widget.render(&painter, QPoint(padding, padding));
+        // Only what the control paints itself, over the panel it stands on.
+        widget.render(&painter, QPoint(padding, padding), QRegion(), QWidget::DrawChildren);
         return image;
     }
 
     template <typename Button>
-    void Buttons(const QString& className, int base,
-                 const std::function<void(Button&)>& setUp,
+    void Buttons(const QString& className, int base, const std::function<void(Button&)>& setUp,
                  const std::vector<std::pair<QString, std::function<void(Button&)>>>& states) {
         for (const auto& [state, apply] : states) {
             Button button;
@@ -132,8 +132,10 @@ void Gallery::ImageButtons() {
     };
     for (const Case& c : cases) {
         CKvnImgBut button;
-        if (c.twoState) button.SetImage(base);
-        else button.SetImages(base, c.disabledIndex);
+        if (c.twoState)
+            button.SetImage(base);
+        else
+            button.SetImages(base, c.disabledIndex);
         c.apply(button);
         Save(Shot(button), QStringLiteral("CKvnImgBut"), QString::fromLatin1(c.state), base);
     }
@@ -146,10 +148,14 @@ void Gallery::TextButtons() {
         bool icon;
     };
     const Case cases[] = {
-        {"normal", Nothing(), false},       {"hover", Hover(), false},
-        {"pressed", Pressed(), false},      {"checked", Checked(), false},
-        {"checked-hover", Checked(true), false}, {"disabled", Disabled(), false},
-        {"icon", Nothing(), true},          {"icon-hover", Hover(), true},
+        {"normal", Nothing(), false},
+        {"hover", Hover(), false},
+        {"pressed", Pressed(), false},
+        {"checked", Checked(), false},
+        {"checked-hover", Checked(true), false},
+        {"disabled", Disabled(), false},
+        {"icon", Nothing(), true},
+        {"icon-hover", Hover(), true},
         {"icon-disabled", Disabled(), true},
     };
     for (const Case& c : cases) {
@@ -170,9 +176,9 @@ void Gallery::TabButtons() {
         bool marker;
     };
     const Case cases[] = {
-        {"normal", Nothing(), false},   {"hover", Hover(), false},
-        {"checked", Checked(), false},  {"disabled", Disabled(), false},
-        {"marker", Nothing(), true},    {"marker-hover", Hover(), true},
+        {"normal", Nothing(), false},        {"hover", Hover(), false},
+        {"checked", Checked(), false},       {"disabled", Disabled(), false},
+        {"marker", Nothing(), true},         {"marker-hover", Hover(), true},
         {"marker-checked", Checked(), true},
     };
     for (const Case& c : cases) {
@@ -192,20 +198,19 @@ void Gallery::ToolButtons() {
         int icon;
     };
     const Case cases[] = {
-        {"normal", Nothing(), kToolCard},   {"hover", Hover(), kToolCard},
-        {"pressed", Pressed(), kToolCard},  {"checked", Checked(), kToolCard},
+        {"normal", Nothing(), kToolCard},    {"hover", Hover(), kToolCard},
+        {"pressed", Pressed(), kToolCard},   {"checked", Checked(), kToolCard},
         {"disabled", Disabled(), kToolCard}, {"settings", Nothing(), kToolSettings},
         {"format", Nothing(), kToolFormat},
     };
     for (const Case& c : cases) {
         CKvnToolBut button;
-        QString text = c.icon == kToolCard ? QStringLiteral("/media/card KX-TMQ4")
-                     : c.icon == kToolSettings ? LanguageText("setup", 0)
-                                               : LanguageText("format", 2);
+        QString text = c.icon == kToolCard       ? QStringLiteral("/media/card KX-TMQ4")
+                       : c.icon == kToolSettings ? LanguageText("setup", 0)
+                                                 : LanguageText("format", 2);
         button.SetText(text, c.icon);
         c.apply(button);
-        Save(Shot(button, 0), QStringLiteral("CKvnToolBut"), QString::fromLatin1(c.state),
-             c.icon);
+        Save(Shot(button, 0), QStringLiteral("CKvnToolBut"), QString::fromLatin1(c.state), c.icon);
     }
 }
 
@@ -276,9 +281,10 @@ void Gallery::Menus() {
 
     auto compose = [this](CKvnMenu& main, CKvnMenu* open, int openItem) {
         int p = 8 * s_;
-        QSize size(main.width() + (open ? open->width() : 0) + 2 * p,
-                   std::max(main.height(), open ? openItem * MenuItemHeight(s_) + open->height()
-                                                : 0) + 2 * p);
+        QSize size(
+            main.width() + (open ? open->width() : 0) + 2 * p,
+            std::max(main.height(), open ? openItem * MenuItemHeight(s_) + open->height() : 0) +
+                2 * p);
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(kPanelBackground);
         QPainter painter(&image);
@@ -375,8 +381,8 @@ void Gallery::SmallWindows() {
         bool enabled;
         const char* text;
     };
-    const EditCase edits[] = {{"normal", true, "KX-TMQ4_0412"}, {"empty", true, ""},
-                              {"disabled", false, "KX-TMQ4_0412"}};
+    const EditCase edits[] = {
+        {"normal", true, "KX-TMQ4_0412"}, {"empty", true, ""}, {"disabled", false, "KX-TMQ4_0412"}};
     for (const EditCase& c : edits) {
         CKvnEdit edit;
         edit.SetFilter(3);
@@ -426,8 +432,9 @@ void Gallery::Images() {
         painter.end();
         Save(image, QStringLiteral("Bitmap"), QString::fromLatin1(info.name), -1);
     }
-    QImage icons(QSize(kMapIconSize * (kMapCarIconCount + kMapZoneIconCount) + 16, kMapIconSize + 8) * s_,
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage icons(
+        QSize(kMapIconSize * (kMapCarIconCount + kMapZoneIconCount) + 16, kMapIconSize + 8) * s_,
+        QImage::Format_ARGB32_Premultiplied);
     icons.fill(QColor(226, 230, 222));
     QPainter painter(&icons);
     int x = 4 * s_;

@@ -27,8 +27,10 @@ QPainterPath Polygon(std::initializer_list<QPointF> points) {
     QPainterPath path;
     bool first = true;
     for (QPointF point : points) {
-        if (first) path.moveTo(point);
-        else path.lineTo(point);
+        if (first)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
         first = false;
     }
     path.closeSubpath();
@@ -200,7 +202,8 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QColor& c) {
         case Glyph::Restore:
             Outline(p, c, 1.4);
             p.drawRoundedRect(QRectF(3.5, 6.5, 8, 8), 1, 1);
-            p.drawPolyline(QPolygonF({{6.5, 6.5}, {6.5, 3.5}, {14.5, 3.5}, {14.5, 11.5}, {11.5, 11.5}}));
+            p.drawPolyline(
+                QPolygonF({{6.5, 6.5}, {6.5, 3.5}, {14.5, 3.5}, {14.5, 11.5}, {11.5, 11.5}}));
             break;
         case Glyph::Close:
             Outline(p, c, 1.7);
@@ -229,7 +232,8 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QColor& c) {
             break;
         case Glyph::Export:
             Outline(p, c, 1.5);
-            p.drawPolyline(QPolygonF({{6, 6.5}, {3, 6.5}, {3, 15.5}, {15, 15.5}, {15, 6.5}, {12, 6.5}}));
+            p.drawPolyline(
+                QPolygonF({{6, 6.5}, {3, 6.5}, {3, 15.5}, {15, 15.5}, {15, 6.5}, {12, 6.5}}));
             Arrow(p, {9, 11.5}, {9, 2.2}, 3);
             break;
         case Glyph::Calendar:

@@ -48,28 +48,41 @@ int ValidScale(int scale) {
 
 QImage DrawStrip(Strip strip, int scale) {
     switch (strip) {
-        case Strip::Tool: return art::DrawToolStrip(scale);
-        case Strip::Bar: return art::DrawBarStrip(scale);
-        case Strip::Button: return art::DrawButtonStrip(scale);
-        case Strip::List: return art::DrawListStrip(scale);
-        case Strip::Check: return art::DrawCheckStrip(scale);
-        case Strip::Panel: return art::DrawPanelStrip(scale);
-        case Strip::Busy: return art::DrawBusyStrip(scale);
-        case Strip::Legend: return art::DrawLegendStrip(scale);
+        case Strip::Tool:
+            return art::DrawToolStrip(scale);
+        case Strip::Bar:
+            return art::DrawBarStrip(scale);
+        case Strip::Button:
+            return art::DrawButtonStrip(scale);
+        case Strip::List:
+            return art::DrawListStrip(scale);
+        case Strip::Check:
+            return art::DrawCheckStrip(scale);
+        case Strip::Panel:
+            return art::DrawPanelStrip(scale);
+        case Strip::Busy:
+            return art::DrawBusyStrip(scale);
+        case Strip::Legend:
+            return art::DrawLegendStrip(scale);
     }
     return {};
 }
 
 }  // namespace
 
-void SetSkinScale(int scale) { g_scale = scale >= 2 ? 2 : 1; }
-int SkinScale() { return g_scale; }
+void SetSkinScale(int scale) {
+    g_scale = scale >= 2 ? 2 : 1;
+}
+int SkinScale() {
+    return g_scale;
+}
 
 const ImageStrip& StripImage(Strip strip, int scale) {
     scale = ValidScale(scale);
     std::lock_guard lock(g_mutex);
     auto& slot = Cache()[scale].strips[static_cast<std::size_t>(strip)];
-    if (!slot) slot = std::make_unique<ImageStrip>(DrawStrip(strip, scale), Info(strip).cell * scale);
+    if (!slot)
+        slot = std::make_unique<ImageStrip>(DrawStrip(strip, scale), Info(strip).cell * scale);
     return *slot;
 }
 
@@ -81,7 +94,11 @@ const QImage& BitmapImage(Bitmap bitmap, int scale) {
     return *slot;
 }
 
-QImage MapCarIcon(int icon, int scale) { return art::DrawMapCarIcon(icon, ValidScale(scale)); }
-QImage MapZoneIcon(int icon, int scale) { return art::DrawMapZoneIcon(icon, ValidScale(scale)); }
+QImage MapCarIcon(int icon, int scale) {
+    return art::DrawMapCarIcon(icon, ValidScale(scale));
+}
+QImage MapZoneIcon(int icon, int scale) {
+    return art::DrawMapZoneIcon(icon, ValidScale(scale));
+}
 
 }  // namespace kx::skin

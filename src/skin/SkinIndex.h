@@ -10,14 +10,14 @@
 namespace kx::skin {
 
 enum class Strip {
-    Tool,       // 34 x 29: tool-bar icons, groups of three
-    Bar,        // 7 x 23: three-slice backgrounds (k = 3 x state) and tab markers
-    Button,     // 18 x 18: the shared button images, groups of three
-    List,       // 18 x 18: list row icons, check boxes, row buttons, menu icons
-    Check,      // 23 x 23: check boxes, radio buttons and switches (base + checked)
-    Panel,      // 23 x 23: panel buttons (map view, calendar arrows, browse), groups of three
-    Busy,       // 100 x 100: the twelve frames of the loading animation
-    Legend,     // 16 x 16: the timeline panel's row legends
+    Tool,    // 34 x 29: tool-bar icons, groups of three
+    Bar,     // 7 x 23: three-slice backgrounds (k = 3 x state) and tab markers
+    Button,  // 18 x 18: the shared button images, groups of three
+    List,    // 18 x 18: list row icons, check boxes, row buttons, menu icons
+    Check,   // 23 x 23: check boxes, radio buttons and switches (base + checked)
+    Panel,   // 23 x 23: panel buttons (map view, calendar arrows, browse), groups of three
+    Busy,    // 100 x 100: the twelve frames of the loading animation
+    Legend,  // 16 x 16: the timeline panel's row legends
 };
 inline constexpr int kStripCount = 8;
 
@@ -36,7 +36,9 @@ inline constexpr StripInfo kStrips[kStripCount] = {
     {Strip::Busy, "busy", {100, 100}, 12},   {Strip::Legend, "legend", {16, 16}, 7},
 };
 
-constexpr const StripInfo& Info(Strip strip) { return kStrips[static_cast<int>(strip)]; }
+constexpr const StripInfo& Info(Strip strip) {
+    return kStrips[static_cast<int>(strip)];
+}
 
 // Strip::Tool (base indexes of CKvnToolBut icons).
 inline constexpr int kToolCard = 0;      // card selector
@@ -87,15 +89,16 @@ inline constexpr int kBtnExport = 84;
 inline constexpr int kBtnCalendar = 87;
 
 // Strip::List.
-inline constexpr int kListIconOffset = 2;  // a row's icon is its kind code + 2 (cells 2 ... 9, 53 ... 56)
+inline constexpr int kListIconOffset =
+    2;  // a row's icon is its kind code + 2 (cells 2 ... 9, 53 ... 56)
 inline constexpr int kListMenuExport = 10;  // single menu icons
 inline constexpr int kListMenuCopy = 11;
 inline constexpr int kListMenuDelete = 12;
 inline constexpr int kListMenuFolder = 13;
 inline constexpr int kListMenuCard = 14;
-inline constexpr int kListSideButton = 15;     // a menu item's side button (16 hovered)
-inline constexpr int kListSubMenuArrow = 17;   // a menu item's sub-menu arrow
-inline constexpr int kListMenuCheck = 18;      // a menu item's tick
+inline constexpr int kListSideButton = 15;    // a menu item's side button (16 hovered)
+inline constexpr int kListSubMenuArrow = 17;  // a menu item's sub-menu arrow
+inline constexpr int kListMenuCheck = 18;     // a menu item's tick
 inline constexpr int kListCheckOff = 26;
 inline constexpr int kListCheckOn = 27;
 inline constexpr int kListRowButton = 28;     // the row's right-hand button
@@ -161,7 +164,9 @@ inline constexpr BitmapInfo kBitmaps[kBitmapCount] = {
     {Bitmap::DispButOn, "dispbut-on", {88, 30}},
 };
 
-constexpr const BitmapInfo& Info(Bitmap bitmap) { return kBitmaps[static_cast<int>(bitmap)]; }
+constexpr const BitmapInfo& Info(Bitmap bitmap) {
+    return kBitmaps[static_cast<int>(bitmap)];
+}
 
 // Size of a bitmap at a display scale (the logo has its own size at scale 2).
 constexpr QSize ScaledSize(Bitmap bitmap, int scale) {

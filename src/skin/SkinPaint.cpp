@@ -7,6 +7,7 @@
 
 #include "app/InterfaceFonts.h"
 #include "app/LanguageTable.h"
+#include "skin/CKvnSenSld.h"
 #include "skin/SkinImages.h"
 
 namespace kx::skin {
@@ -26,8 +27,12 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale) {
     bar.Draw(painter, k + 2, QRect(r.right() + 1 - cap, r.top(), cap, r.height()));
 }
 
-QFont DialogFont() { return ViewerFonts().Font(FontRole::Normal); }
-QFont BoldFont() { return ViewerFonts().Font(FontRole::Bold); }
+QFont DialogFont() {
+    return ViewerFonts().Font(FontRole::Normal);
+}
+QFont BoldFont() {
+    return ViewerFonts().Font(FontRole::Bold);
+}
 
 QString LanguageText(const char* key, int section) {
     QString text = QString::fromStdString(Text(key, section));
@@ -35,9 +40,41 @@ QString LanguageText(const char* key, int section) {
     return text;
 }
 
-QString TooltipText(const char* key) { return LanguageText(key, kSectionTooltip); }
+QString TooltipText(const char* key) {
+    return LanguageText(key, kSectionTooltip);
+}
 
 namespace {
+
+// The sensitivity slider as a slider whose value is its handle row (or step in table mode).
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+  public:
+    explicit SliderAccessible(CKvnSenSld* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider), slider_(slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QVariant currentValue() const override {
+        return slider_->TableMode() ? slider_->Step() : slider_->HandleRow();
+    }
+    void setCurrentValue(const QVariant& value) override {
+        if (slider_->TableMode())
+            slider_->SetStep(value.toInt());
+        else
+            slider_->SetHandleRow(value.toInt());
+    }
+    QVariant maximumValue() const override {
+        return slider_->TableMode() ? kSliderTableSize - 1 : kSliderMaxHandleRow;
+    }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    CKvnSenSld* slider_;
+};
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
@@ -46,6 +83,8 @@ QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* o
         return new QAccessibleWidget(widget, QAccessible::PopupMenu);
     if (className == QLatin1String("kx::CKvnToolTip"))
         return new QAccessibleWidget(widget, QAccessible::ToolTip);
+    if (className == QLatin1String("kx::CKvnSenSld"))
+        return new SliderAccessible(static_cast<CKvnSenSld*>(widget));
     return nullptr;
 }
 

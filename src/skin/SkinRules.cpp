@@ -17,13 +17,20 @@ int ImgButImage(const ButtonState& state, int base, int disabledIndex, bool twoS
 TextButLook TextButLookFor(const ButtonState& state, int iconBase) {
     TextButLook look{};
     bool active = state.pressed || state.hovered;
-    if (!state.enabled) look.barState = kBarDisabled;
-    else if (active) look.barState = kBarHover;
-    else if (state.checked) look.barState = kBarChecked;
-    else look.barState = kBarNormal;
-    if (iconBase == kNoImage) look.icon = kNoImage;
-    else if (!state.enabled) look.icon = iconBase;
-    else look.icon = active ? iconBase + 2 : iconBase + 1;
+    if (!state.enabled)
+        look.barState = kBarDisabled;
+    else if (active)
+        look.barState = kBarHover;
+    else if (state.checked)
+        look.barState = kBarChecked;
+    else
+        look.barState = kBarNormal;
+    if (iconBase == kNoImage)
+        look.icon = kNoImage;
+    else if (!state.enabled)
+        look.icon = iconBase;
+    else
+        look.icon = active ? iconBase + 2 : iconBase + 1;
     return look;
 }
 
@@ -33,8 +40,10 @@ TabLook TabLookFor(const ButtonState& state, bool hasMarker) {
         look = {kBarDisabled, TabInk::Dark, kNoImage};
         return look;
     }
-    if (state.hovered) look = {kBarHover, TabInk::Highlight, kNoImage};
-    else look = {kBarTab + (state.checked ? 1 : 0), TabInk::Light, kNoImage};
+    if (state.hovered)
+        look = {kBarHover, TabInk::Highlight, kNoImage};
+    else
+        look = {kBarTab + (state.checked ? 1 : 0), TabInk::Light, kNoImage};
     if (hasMarker) look.marker = look.barState + kBarMarkerOffset;
     return look;
 }
@@ -59,7 +68,9 @@ int TextButWidth(int textWidth, bool hasIcon, int s) {
     return std::max(width, 60 * s);
 }
 
-int TabButWidth(int textWidth, int s) { return textWidth + 14 * s; }
+int TabButWidth(int textWidth, int s) {
+    return textWidth + 14 * s;
+}
 
 int ToolButWidth(int textWidth, int s) {
     return std::max(23 * s + textWidth + 30 * s, 60 * s + 50);
@@ -117,7 +128,9 @@ int SliderRowForStep(int step, const SensitivityTable& table) {
 
 namespace {
 
-bool Printable(char32_t c) { return c >= 32 && c <= 126; }
+bool Printable(char32_t c) {
+    return c >= 32 && c <= 126;
+}
 bool AsciiAlnum(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -132,11 +145,10 @@ bool EditCharacterAllowed(int mode, char32_t c) {
         case 2:
             return c != '"' && c != '%' && c != '\\' && c >= 32 && c != 127;
         case 3: {
-            static constexpr char32_t kPunctuation[] = {'#', '$', '\'', '(', ')', '+', '-',
-                                                        '/', ':', ';', '\\', '_'};
-            return AsciiAlnum(c) ||
-                   std::find(std::begin(kPunctuation), std::end(kPunctuation), c) !=
-                       std::end(kPunctuation);
+            static constexpr char32_t kPunctuation[] = {'#', '$', '\'', '(', ')',  '+',
+                                                        '-', '/', ':',  ';', '\\', '_'};
+            return AsciiAlnum(c) || std::find(std::begin(kPunctuation), std::end(kPunctuation),
+                                              c) != std::end(kPunctuation);
         }
         default:
             return true;

@@ -50,7 +50,9 @@ struct ToolLook {
 ToolLook ToolLookFor(const ButtonState& state, int base);
 
 // Check box: base + checked.
-constexpr int CheckBoxImage(int base, bool checked) { return base + (checked ? 1 : 0); }
+constexpr int CheckBoxImage(int base, bool checked) {
+    return base + (checked ? 1 : 0);
+}
 
 // Widths measured from the text width in pixels at scale s.
 int TextButWidth(int textWidth, bool hasIcon, int s);
@@ -59,11 +61,15 @@ int ToolButWidth(int textWidth, int s);
 
 // Menu: item height 18 s + 4; item width text + 25, or text + 18 s + 31 with an icon, plus
 // 18 s + 2 for a side button and 18 s - 8 for a sub-menu arrow.
-constexpr int MenuItemHeight(int s) { return 18 * s + 4; }
+constexpr int MenuItemHeight(int s) {
+    return 18 * s + 4;
+}
 int MenuItemWidth(int textWidth, bool icon, bool sideButton, bool subMenu, int s);
 
 // List rows.
-constexpr int ListRowHeight(int s) { return 19 * s + 2; }
+constexpr int ListRowHeight(int s) {
+    return 19 * s + 2;
+}
 // The progress bar's fill width for a cell of width w: the track is inset 3 px.
 int ProgressFillWidth(int cellWidth, int percent);
 // The percentage of a "%d %%" text; 0 when it does not start with a number, cut to 0 ... 100.

@@ -23,7 +23,8 @@ QImage StripImage(Strip strip, int scale) {
 }
 
 // Runs draw for each cell with the painter moved to the cell's origin (in units).
-void ForCells(QImage& image, int scale, Strip strip, const std::function<void(QPainter&, int)>& draw) {
+void ForCells(QImage& image, int scale, Strip strip,
+              const std::function<void(QPainter&, int)>& draw) {
     const StripInfo& info = Info(strip);
     QPainter p;
     Begin(p, image, scale);
@@ -63,11 +64,11 @@ void Chip(QPainter& p, QChar letter, const QColor& color, int look) {
 
 Glyph ButtonGlyph(int group) {
     static const Glyph glyphs[] = {
-        Glyph::FullScreen, Glyph::RestoreScreen, Glyph::Play,     Glyph::PrevFrame,
-        Glyph::NextFrame,  Glyph::Pause,         Glyph::Stop,     Glyph::FlipUpDown,
-        Glyph::FlipLeftRight, Glyph::Stretch,    Glyph::Capture,  Glyph::Print,
-        Glyph::ScreenMode, Glyph::Swap,          Glyph::Folder,   Glyph::Minimize,
-        Glyph::Maximize,   Glyph::Restore,       Glyph::Close,    Glyph::About,
+        Glyph::FullScreen,    Glyph::RestoreScreen, Glyph::Play,    Glyph::PrevFrame,
+        Glyph::NextFrame,     Glyph::Pause,         Glyph::Stop,    Glyph::FlipUpDown,
+        Glyph::FlipLeftRight, Glyph::Stretch,       Glyph::Capture, Glyph::Print,
+        Glyph::ScreenMode,    Glyph::Swap,          Glyph::Folder,  Glyph::Minimize,
+        Glyph::Maximize,      Glyph::Restore,       Glyph::Close,   Glyph::About,
     };
     return glyphs[group];
 }
@@ -125,20 +126,36 @@ void ListCell(QPainter& p, int index) {
         return;
     }
     switch (index) {
-        case kListMenuExport: DrawGlyph(p, Glyph::Export, menuGlyph); return;
-        case kListMenuCopy: DrawGlyph(p, Glyph::CopyTo, menuGlyph); return;
-        case kListMenuDelete: DrawGlyph(p, Glyph::Delete, menuGlyph); return;
-        case kListMenuFolder: DrawGlyph(p, Glyph::Folder, menuGlyph); return;
-        case kListMenuCard: DrawGlyph(p, Glyph::Card, menuGlyph); return;
-        case kListSideButton: DrawGlyph(p, Glyph::SideButton, QColor(170, 178, 186)); return;
+        case kListMenuExport:
+            DrawGlyph(p, Glyph::Export, menuGlyph);
+            return;
+        case kListMenuCopy:
+            DrawGlyph(p, Glyph::CopyTo, menuGlyph);
+            return;
+        case kListMenuDelete:
+            DrawGlyph(p, Glyph::Delete, menuGlyph);
+            return;
+        case kListMenuFolder:
+            DrawGlyph(p, Glyph::Folder, menuGlyph);
+            return;
+        case kListMenuCard:
+            DrawGlyph(p, Glyph::Card, menuGlyph);
+            return;
+        case kListSideButton:
+            DrawGlyph(p, Glyph::SideButton, QColor(170, 178, 186));
+            return;
         case kListSideButton + 1:
             p.setPen(Qt::NoPen);
             p.setBrush(kHoverPlate);
             p.drawRoundedRect(QRectF(0, 0, 18, 18), 4, 4);
             DrawGlyph(p, Glyph::SideButton, Qt::white);
             return;
-        case kListSubMenuArrow: DrawGlyph(p, Glyph::SubMenuArrow, menuGlyph); return;
-        case kListMenuCheck: DrawGlyph(p, Glyph::Tick, kAccent); return;
+        case kListSubMenuArrow:
+            DrawGlyph(p, Glyph::SubMenuArrow, menuGlyph);
+            return;
+        case kListMenuCheck:
+            DrawGlyph(p, Glyph::Tick, kAccent);
+            return;
         case kListCheckOff:
         case kListCheckOn: {
             QRectF box(3, 3, 12, 12);
@@ -213,9 +230,9 @@ void PanelCell(QPainter& p, int index) {
     static const Glyph glyphs[] = {Glyph::Enlarge, Glyph::Shrink, Glyph::ChevronLeft,
                                    Glyph::ChevronRight, Glyph::Browse};
     int look = index % 3;
-    QColor plate = look == 0 ? QColor(206, 208, 212, 235)
-                 : look == 1 ? QColor(28, 34, 42, 230)
-                             : QColor(36, 150, 166, 245);
+    QColor plate = look == 0   ? QColor(206, 208, 212, 235)
+                   : look == 1 ? QColor(28, 34, 42, 230)
+                               : QColor(36, 150, 166, 245);
     p.setPen(look == 0 ? Qt::NoPen : QPen(QColor(255, 255, 255, 40), 1));
     p.setBrush(plate);
     p.drawRoundedRect(QRectF(1, 1, 21, 21), 5, 5);
@@ -232,12 +249,18 @@ struct BarLook {
 
 BarLook LookOfState(int state) {
     switch (state) {
-        case kBarDisabled: return {QColor(42, 46, 52), QColor(38, 42, 48), QColor(54, 58, 66), 4, {}};
-        case kBarNormal: return {QColor(70, 77, 86), QColor(50, 56, 64), QColor(88, 96, 106), 4, {}};
-        case kBarChecked: return {QColor(30, 112, 124), QColor(22, 88, 100), QColor(57, 182, 196), 4, {}};
-        case kBarHover: return {QColor(84, 204, 218), QColor(48, 164, 178), QColor(120, 220, 232), 4, {}};
-        case kBarTab: return {QColor(36, 42, 50), QColor(28, 33, 40), QColor(52, 58, 66), 3, {}};
-        default: return {QColor(20, 28, 38), QColor(14, 20, 28), QColor(57, 182, 196), 3, kAccent};
+        case kBarDisabled:
+            return {QColor(42, 46, 52), QColor(38, 42, 48), QColor(54, 58, 66), 4, {}};
+        case kBarNormal:
+            return {QColor(70, 77, 86), QColor(50, 56, 64), QColor(88, 96, 106), 4, {}};
+        case kBarChecked:
+            return {QColor(30, 112, 124), QColor(22, 88, 100), QColor(57, 182, 196), 4, {}};
+        case kBarHover:
+            return {QColor(84, 204, 218), QColor(48, 164, 178), QColor(120, 220, 232), 4, {}};
+        case kBarTab:
+            return {QColor(36, 42, 50), QColor(28, 33, 40), QColor(52, 58, 66), 3, {}};
+        default:
+            return {QColor(20, 28, 38), QColor(14, 20, 28), QColor(57, 182, 196), 3, kAccent};
     }
 }
 
@@ -267,8 +290,10 @@ QImage DrawToolStrip(int scale) {
                     qreal a0 = a - M_PI / (teeth * 2) * 0.8, a1 = a + M_PI / (teeth * 2) * 0.8;
                     QPointF p0(9 + r1 * std::cos(a0), 9 + r1 * std::sin(a0));
                     QPointF p1(9 + r1 * std::cos(a1), 9 + r1 * std::sin(a1));
-                    if (i == 0) gear.moveTo(p0);
-                    else gear.lineTo(p0);
+                    if (i == 0)
+                        gear.moveTo(p0);
+                    else
+                        gear.lineTo(p0);
                     gear.lineTo(p1);
                 }
                 gear.closeSubpath();
@@ -283,7 +308,8 @@ QImage DrawToolStrip(int scale) {
                 p.setPen(QPen(c, 1.3, Qt::SolidLine, Qt::RoundCap));
                 p.setBrush(Qt::NoBrush);
                 p.drawArc(QRectF(5.6, 7.4, 6.8, 6.8), 40 * 16, 280 * 16);
-                QPointF tip(9 + 3.4 * std::cos(40 * M_PI / 180), 10.8 - 3.4 * std::sin(40 * M_PI / 180));
+                QPointF tip(9 + 3.4 * std::cos(40 * M_PI / 180),
+                            10.8 - 3.4 * std::sin(40 * M_PI / 180));
                 p.drawLine(tip, tip + QPointF(-0.2, -2.0));
                 p.drawLine(tip, tip + QPointF(-1.9, 0.3));
                 break;
@@ -323,7 +349,7 @@ QImage DrawBarStrip(int scale) {
     // Markers for states 2 ... 5 at cells 18 ... 21: a slim pill at the left.
     for (int state = kBarChecked; state < kBarStateCount; ++state) {
         QColor c = state == kBarHover ? QColor(8, 40, 46)
-                 : state == kBarTab   ? QColor(150, 156, 162)
+                   : state == kBarTab ? QColor(150, 156, 162)
                                       : kAccent;
         p.save();
         p.translate((state + kBarMarkerOffset) * 7, 0);

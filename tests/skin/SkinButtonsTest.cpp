@@ -8,13 +8,13 @@
 #include <QPainter>
 #include <QTest>
 
+#include "SkinTestSupport.h"
 #include "app/LanguageTable.h"
 #include "skin/CDispBut.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnChkBut.h"
 #include "skin/SkinImages.h"
 #include "skin/SkinPaint.h"
-#include "SkinTestSupport.h"
 
 namespace kx {
 namespace {
@@ -142,10 +142,11 @@ TEST(SkinButtons, TextTabAndToolButtonsMeasureAndPaintTheirBars) {
 
     CKvnTabBut tab;
     tab.SetText(QStringLiteral("Wi-Fi"), true);
-    EXPECT_EQ(tab.width(), QFontMetrics(tab.font()).horizontalAdvance(QStringLiteral("Wi-Fi")) + 14);
+    EXPECT_EQ(tab.width(),
+              QFontMetrics(tab.font()).horizontalAdvance(QStringLiteral("Wi-Fi")) + 14);
     tab.SetCheck(true);
     EXPECT_EQ(tab.Look().marker, kBarTabChecked + kBarMarkerOffset);
-    // The marker's cell is what lies at the tab's left edge.
+    // The marker's cell is what lies at the tab's left edge (short of the text's first pixels).
     QImage painted = Painted(tab);
     QImage expected(tab.size(), QImage::Format_ARGB32_Premultiplied);
     expected.fill(Qt::transparent);
@@ -154,7 +155,7 @@ TEST(SkinButtons, TextTabAndToolButtonsMeasureAndPaintTheirBars) {
         DrawThreeSlice(painter, expected.rect(), kBarTabChecked, 1);
         StripImage(Strip::Bar, 1).Draw(painter, kBarTabChecked + kBarMarkerOffset, QPoint(0, 0));
     }
-    EXPECT_TRUE(SameImage(painted.copy(0, 0, 7, 23), expected.copy(0, 0, 7, 23)));
+    EXPECT_TRUE(SameImage(painted.copy(0, 0, 6, 23), expected.copy(0, 0, 6, 23)));
 
     CKvnToolBut tool;
     tool.SetText(QStringLiteral("E"), kToolCard);

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "SkinTestSupport.h"
 #include "app/LanguageTable.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnEdit.h"
 #include "skin/CKvnSenSld.h"
 #include "skin/CKvnToolTip.h"
 #include "skin/CMsgBox.h"
-#include "SkinTestSupport.h"
 
 namespace kx {
 namespace {
@@ -144,8 +144,7 @@ TEST(SkinFields, SliderHandleNoticesAndTrace) {
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(270, 29));
     EXPECT_EQ(slider.Step(), 6);
     EXPECT_EQ(slider.HandleRow(), 26);
-    std::vector<PostedMsg> expected = {
-        {Msg::Seek, 1, 27}, {Msg::Seek, 1, 21}, {Msg::Seek, 1, 6}};
+    std::vector<PostedMsg> expected = {{Msg::Seek, 1, 27}, {Msg::Seek, 1, 21}, {Msg::Seek, 1, 6}};
     EXPECT_EQ(owner.Messages(), expected);
 
     // The first sample has no average; later ones are drawn by their clamped deviation.
@@ -156,6 +155,13 @@ TEST(SkinFields, SliderHandleNoticesAndTrace) {
     EXPECT_EQ(slider.TraceRows().size(), static_cast<std::size_t>(CKvnSenSld::kTraceLength));
     slider.ClearTrace();
     EXPECT_TRUE(slider.TraceRows().empty());
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&slider);
+    EXPECT_EQ(iface->role(), QAccessible::Slider);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("CKvnSenSld"));
+    ASSERT_NE(iface->valueInterface(), nullptr);
+    EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 6);
+    EXPECT_EQ(iface->valueInterface()->maximumValue().toInt(), 10);
 }
 
 TEST(SkinFields, ToolTipSizesToItsText) {

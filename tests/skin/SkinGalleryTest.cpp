@@ -37,10 +37,10 @@ TEST(SkinGallery, RendersEveryControlHeadlessAtBothScales) {
             classes.insert(entry.value("class").toString().toStdString());
             files.insert(file);
         }
-        for (const char* name : {"CKvnImgBut", "CKvnTextBut", "CKvnTabBut", "CKvnToolBut",
-                                 "CKvnChkBut", "CDispBut", "CKvnMenu", "CKvnListCtrl",
-                                 "CKvnHeaderCtrl", "CKvnToolTip", "CKvnSenSld", "CKvnEdit",
-                                 "CMsgBox", "Strip", "Bitmap"})
+        for (const char* name :
+             {"CKvnImgBut", "CKvnTextBut", "CKvnTabBut", "CKvnToolBut", "CKvnChkBut", "CDispBut",
+              "CKvnMenu", "CKvnListCtrl", "CKvnHeaderCtrl", "CKvnToolTip", "CKvnSenSld", "CKvnEdit",
+              "CMsgBox", "Strip", "Bitmap"})
             EXPECT_TRUE(classes.count(name)) << name;
         for (const char* state :
              {"plain", "plain-hover", "plain-pressed", "two-state", "two-state-hover",

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QMouseEvent>
 #include <QTest>
 
+#include "SkinTestSupport.h"
 #include "skin/CKvnListCtrl.h"
 #include "skin/SkinColors.h"
-#include "SkinTestSupport.h"
 
 namespace kx {
 namespace {
@@ -57,8 +58,8 @@ TEST(SkinList, CheckBoxAndRowButtonNotices) {
     QPoint at = f.RowPoint(1, 400);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
     QPoint screen = list.viewport()->mapToGlobal(at);
-    std::intptr_t packed = (static_cast<std::intptr_t>(screen.x() & 0xFFFF) << 16) |
-                           (screen.y() & 0xFFFF);
+    std::intptr_t packed =
+        (static_cast<std::intptr_t>(screen.x() & 0xFFFF) << 16) | (screen.y() & 0xFFFF);
     std::vector<PostedMsg> expected = {{static_cast<Msg>(kListId), 0, 0},
                                        {Msg::MenuCommand, 2, 0},
                                        {Msg::PopupRowClicked, 1, packed}};
@@ -72,7 +73,10 @@ TEST(SkinList, CheckBoxAndRowButtonNotices) {
 TEST(SkinList, HoverNoticeFollowsTheHotRow) {
     ListFixture f;
     f.list.SetHoverNotify(true);
-    QTest::mouseMove(f.list.viewport(), f.RowPoint(2, 50));
+    QPoint at = f.RowPoint(2, 50);
+    QMouseEvent move(QEvent::MouseMove, at, f.list.viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.list.viewport(), &move);
     EXPECT_EQ(f.list.HotRow(), 2);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&f.list, &leave);

@@ -6,9 +6,9 @@
 #include <QFontMetrics>
 #include <QTest>
 
+#include "SkinTestSupport.h"
 #include "skin/CKvnMenu.h"
 #include "skin/SkinIndex.h"
-#include "SkinTestSupport.h"
 
 namespace kx {
 namespace {
@@ -59,9 +59,8 @@ TEST(SkinMenu, ClicksPostBaseIdPlusIndex) {
     EXPECT_TRUE(menu.isVisible());
     menu.Hide();
 
-    std::vector<PostedMsg> expected = {{Msg::MenuCommand, 7, 32771},
-                                       {Msg::MenuCommand, 1, 32772},
-                                       {Msg::MenuCommand, -1, 0}};
+    std::vector<PostedMsg> expected = {
+        {Msg::MenuCommand, 7, 32771}, {Msg::MenuCommand, 1, 32772}, {Msg::MenuCommand, -1, 0}};
     EXPECT_EQ(owner.Messages(), expected);
 }
 

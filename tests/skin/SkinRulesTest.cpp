@@ -127,7 +127,7 @@ TEST(SkinRules, SliderRowsStepsAndTrace) {
     struct Fold {
         int y, s, row;
     } folds[] = {{0, 1, 0},   {27, 1, 27}, {50, 1, 50}, {51, 1, 50}, {74, 1, 27},
-                 {100, 1, 1}, {150, 1, 1}, {-4, 1, 0}, {54, 2, 27}, {148, 2, 27}};
+                 {100, 1, 1}, {150, 1, 1}, {-4, 1, 0},  {54, 2, 27}, {148, 2, 27}};
     for (const Fold& f : folds) EXPECT_EQ(SliderFoldedRow(f.y, f.s), f.row) << f.y << "/" << f.s;
 
     // Rows of the steps: (150 - t) x 100 / 300 = 46, 43, 40, 36, 33, 30, 26, 23, 20, 16, 13.
@@ -153,18 +153,18 @@ TEST(SkinRules, EditFilterModes) {
         char32_t c;
         bool allowed;
     } cases[] = {
-        {0, EditAction::None, 'a', true},       {0, EditAction::None, '~', true},
-        {0, EditAction::None, U'é', false},     {0, EditAction::Copy, 0, true},
-        {0, EditAction::Paste, 0, true},        {0, EditAction::SelectAll, 0, false},
-        {0, EditAction::Cut, 0, false},         {1, EditAction::SelectAll, 0, true},
-        {1, EditAction::Cut, 0, true},          {1, EditAction::None, '%', true},
-        {2, EditAction::None, '"', false},      {2, EditAction::None, '%', false},
-        {2, EditAction::None, '\\', false},     {2, EditAction::None, U'日', true},
-        {2, EditAction::SelectAll, 0, true},    {3, EditAction::None, 'Z', true},
-        {3, EditAction::None, '7', true},       {3, EditAction::None, '#', true},
-        {3, EditAction::None, '\\', true},      {3, EditAction::None, '_', true},
-        {3, EditAction::None, ' ', false},      {3, EditAction::None, '!', false},
-        {3, EditAction::None, '@', false},      {3, EditAction::None, U'日', false},
+        {0, EditAction::None, 'a', true},    {0, EditAction::None, '~', true},
+        {0, EditAction::None, U'é', false},  {0, EditAction::Copy, 0, true},
+        {0, EditAction::Paste, 0, true},     {0, EditAction::SelectAll, 0, false},
+        {0, EditAction::Cut, 0, false},      {1, EditAction::SelectAll, 0, true},
+        {1, EditAction::Cut, 0, true},       {1, EditAction::None, '%', true},
+        {2, EditAction::None, '"', false},   {2, EditAction::None, '%', false},
+        {2, EditAction::None, '\\', false},  {2, EditAction::None, U'日', true},
+        {2, EditAction::SelectAll, 0, true}, {3, EditAction::None, 'Z', true},
+        {3, EditAction::None, '7', true},    {3, EditAction::None, '#', true},
+        {3, EditAction::None, '\\', true},   {3, EditAction::None, '_', true},
+        {3, EditAction::None, ' ', false},   {3, EditAction::None, '!', false},
+        {3, EditAction::None, '@', false},   {3, EditAction::None, U'日', false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EditAllows(c.mode, c.action, c.c), c.allowed)
