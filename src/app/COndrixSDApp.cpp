@@ -68,7 +68,6 @@ bool COndrixSDApp::InitInstance() {
     std::string language = ChosenLanguage(Settings().programFolder());
     if (!language.empty()) ViewerLanguage().Select(language, Settings().programFolder());
     ViewerFonts().Select(ViewerLanguage().name(), scale);
-    skin::SetSkinScale(scale);
 
     MainViewContext context{ViewerCards(), Settings(), scale, versionText_};
     mainFrame_ = std::make_unique<CMainFrame>(context, &ViewerVolumes());
