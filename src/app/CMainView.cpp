@@ -39,7 +39,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     toolBar_ = new CToolBarDlg(context_.cards, this, s, this);
     auto* fileList = new FileListPlaceholder(context_.settings, this, this);
     gpsInfo_ = new CPanelPlaceholder(QStringLiteral("CGpsInfoDlg"), this);
-    map_ = new CPanelPlaceholder(QStringLiteral("CGpsMapDlg"), this);
+    map_ = new MapPanelPlaceholder(this, this);
     auto* control = new ControlPanelPlaceholder(context_.settings, this, s, this);
     auto* timeline = new TimelinePlaceholder(this);
     fileList_ = fileList;

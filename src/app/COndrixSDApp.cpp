@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "app/InterfaceFonts.h"
+#include "app/LanguageChoice.h"
 #include "app/MainKeys.h"
 #include "app/PlayChange.h"
 #include "app/LanguageTable.h"
@@ -24,23 +25,6 @@ int PrimaryScreenHeight() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return 0;
     return static_cast<int>(screen->size().height() * screen->devicePixelRatio());
-}
-
-// The language asked for by --language NAME, else by the [setup] key "language"; empty when
-// neither names an installed language file.
-std::string ChosenLanguage(const std::filesystem::path& programFolder) {
-    QStringList arguments = QCoreApplication::arguments();
-    std::string name;
-    int at = static_cast<int>(arguments.indexOf(QStringLiteral("--language")));
-    if (at >= 0 && at + 1 < arguments.size())
-        name = arguments[at + 1].toStdString();
-    else
-        name = Settings().ReadString(kLanguageKey, "");
-    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) return {};
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(programFolder / "lng" / (name + ".dat"), error))
-        return {};
-    return name;
 }
 
 }  // namespace
@@ -65,7 +49,9 @@ bool COndrixSDApp::InitInstance() {
     skin::SetSkinScale(scale);
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));
-    std::string language = ChosenLanguage(Settings().programFolder());
+    std::string language = ChosenLanguage(QCoreApplication::arguments(),
+                                          Settings().ReadString(kLanguageKey, ""),
+                                          Settings().programFolder());
     if (!language.empty()) ViewerLanguage().Select(language, Settings().programFolder());
     ViewerFonts().Select(ViewerLanguage().name(), scale);
 

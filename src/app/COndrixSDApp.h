@@ -12,8 +12,7 @@
 namespace kx {
 
 inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
-// [setup] key naming the viewer's language; read when present, never written.
-inline constexpr const char* kLanguageKey = "language";
+
 
 class COndrixSDApp {
   public:

@@ -149,6 +149,13 @@ bool ControlPanelPlaceholder::event(QEvent* event) {
     return true;
 }
 
+MapPanelPlaceholder::MapPanelPlaceholder(QObject* view, QWidget* parent)
+    : CPanelPlaceholder(QStringLiteral("CGpsMapDlg"), parent), view_(view) {}
+
+void MapPanelPlaceholder::mouseDoubleClickEvent(QMouseEvent*) {
+    postMsg(view_, Msg::FullView, 1, 0);
+}
+
 TimelinePlaceholder::TimelinePlaceholder(QWidget* parent)
     : CPanelPlaceholder(QStringLiteral("CTimeLineDlg"), parent) {}
 

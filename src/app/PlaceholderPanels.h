@@ -71,6 +71,19 @@ class ControlPanelPlaceholder : public CPanelPlaceholder, public PlayerPort {
     bool paused_ = false;
 };
 
+// The map panel's place; a double-click asks for the map full view, as its enlarge button will.
+class MapPanelPlaceholder : public CPanelPlaceholder {
+    Q_OBJECT
+  public:
+    MapPanelPlaceholder(QObject* view, QWidget* parent);
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    QObject* view_;
+};
+
 class TimelinePlaceholder : public CPanelPlaceholder, public TimelinePort {
     Q_OBJECT
   public:

@@ -9,6 +9,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CTitleBar.h"
 #include "app/CWaitingBox.h"
+#include "app/LanguageChoice.h"
 #include "app/MainKeys.h"
 #include "app/PlayChange.h"
 #include "app/ViewerKeyFilter.h"
@@ -298,6 +299,33 @@ TEST(MainFrameTest, TitleBarButtonsStandFromTheRightAndMaximise) {
     QTest::mouseMove(title, QPoint(140, 40));
     QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(140, 40));
     EXPECT_EQ(frame.pos(), start + QPoint(40, 20));
+}
+
+TEST(LanguageChoiceTest, AnInstalledLanguageMayBeChosenByOptionOrSetting) {
+    test::TempDir program;
+    std::filesystem::create_directories(program / "lng");
+    test::WriteFileBytes(program / "lng" / "english.dat", "[lable]\n");
+    test::WriteFileBytes(program / "lng" / "japan.dat", "[lable]\n");
+    const QStringList none = {QStringLiteral("viewer")};
+    const QStringList option = {QStringLiteral("viewer"), QStringLiteral("--language"),
+                                QStringLiteral("english")};
+    struct Case {
+        QStringList arguments;
+        std::string setting;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {none, "", ""},                 // the default language stays
+        {option, "", "english"},        // the option
+        {none, "english", "english"},   // the setting
+        {option, "japan", "english"},   // the option wins
+        {none, "german", ""},           // not installed
+        {none, "../english", ""},       // never outside the lng folder
+        {{QStringLiteral("viewer"), QStringLiteral("--language")}, "", ""},  // no name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChosenLanguage(c.arguments, c.setting, program.path()), c.chosen)
+            << c.setting << " " << c.arguments.join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace
