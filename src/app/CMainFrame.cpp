@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/CWaitingBox.h"
 #include "app/PlayChange.h"
@@ -122,7 +124,27 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) view_->SetMaximized(isMaximized());
+    if (event->type() == QEvent::WindowStateChange) {
+        view_->SetMaximized(isMaximized());
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (isMaximized() && !(change->oldState() & Qt::WindowMaximized)) {
+            restoreRect_ = geometry();
+            // Without a window manager nobody resizes a maximised window: fill the screen's
+            // work area here once the window system has had its chance.
+            QTimer::singleShot(kMaximizeSettleMs, this, [this] {
+                const QScreen* shown = screen();
+                if (isMaximized() && shown && geometry() == restoreRect_ && windowHandle()) {
+                    filledByFrame_ = true;
+                    // Through the native window, so the widget keeps its maximised state.
+                    windowHandle()->setGeometry(shown->availableGeometry());
+                }
+            });
+        } else if (!isMaximized() && (change->oldState() & Qt::WindowMaximized) &&
+                   filledByFrame_) {
+            filledByFrame_ = false;
+            if (windowHandle()) windowHandle()->setGeometry(restoreRect_);
+        }
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -21,6 +21,9 @@ inline constexpr const char* kKeyWindowMaximized = "window_maximized";
 inline constexpr const char* kKeyLeftWidth = "left_width";
 inline constexpr const char* kKeySplitY = "split_y";
 
+// How long the window system may take to maximise the frame before the frame does it itself.
+inline constexpr int kMaximizeSettleMs = 150;
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
   public:
@@ -52,6 +55,8 @@ class CMainFrame : public QMainWindow {
 
     MainViewContext context_;
     CMainView* view_;
+    QRect restoreRect_;           // the frame before it was maximised
+    bool filledByFrame_ = false;  // the frame itself filled the screen (no window manager)
     std::unique_ptr<MountWatcher> watcher_;
     bool startMaximized_ = false;
 };
