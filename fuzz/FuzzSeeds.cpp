@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "containers/demo/DemoCard.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "demo/DemoCard.h"
 
 #include "containers/AviFormat.h"
 #include "containers/AviWriter.h"
-#include "containers/demo/AviDemo.h"
-#include "containers/demo/DemoCard.h"
+#include "demo/AviDemo.h"
+#include "demo/DemoCard.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Trace.h"
 #include "containers/AviExport.h"
 #include "containers/AviReader.h"
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 
 namespace {
 

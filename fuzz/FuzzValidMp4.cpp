@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Trace.h"
 #include "containers/Mp4File.h"
+#include "platform/Trace.h"
 
 namespace {
 

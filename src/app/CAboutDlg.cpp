@@ -4,7 +4,7 @@
 #include <QSysInfo>
 
 #include "app/CMainFrame.h"
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "camera/CameraIdentification.h"
 #include "skin/CKvnBut.h"
 #include "skin/SkinImages.h"

@@ -11,10 +11,10 @@
 
 #include "app/CWaitingBox.h"
 #include "app/PlayChange.h"
-#include "app/ViewerSettings.h"
+#include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
 #include "library/MountWatcher.h"
-#include "platform/PostMsg.h"
+#include "platform/qt/PostMsg.h"
 
 namespace kx {
 

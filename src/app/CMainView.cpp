@@ -10,11 +10,11 @@
 #include "app/CTitleBar.h"
 #include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
-#include "app/ViewerSettings.h"
-#include "library/CToolBarDlg.h"
+#include "base/ViewerSettings.h"
+#include "library/panels/CToolBarDlg.h"
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
-#include "platform/PostMsg.h"
+#include "platform/qt/PostMsg.h"
 
 namespace kx {
 namespace {

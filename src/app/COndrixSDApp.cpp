@@ -5,18 +5,18 @@
 #include <QScreen>
 #include <QThread>
 
-#include "app/InterfaceFonts.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "app/LanguageChoice.h"
 #include "app/MainKeys.h"
 #include "app/PlayChange.h"
-#include "app/LanguageTable.h"
-#include "app/Version.h"
-#include "app/ViewerSettings.h"
+#include "base/LanguageTable.h"
+#include "base/Version.h"
+#include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
-#include "platform/PostMsg.h"
 #include "platform/ProgramPath.h"
-#include "platform/UserFolders.h"
+#include "platform/qt/UserFolders.h"
 #include "skin/SkinImages.h"
+#include "platform/qt/PostMsg.h"
 
 namespace kx {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/ViewerKeyFilter.h"
-#include "platform/SingleInstance.h"
+#include "platform/qt/SingleInstance.h"
 
 namespace kx {
 

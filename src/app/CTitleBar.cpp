@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "platform/PostMsg.h"
+#include "platform/qt/PostMsg.h"
 #include "skin/CKvnBut.h"
 #include "skin/SkinImages.h"
 

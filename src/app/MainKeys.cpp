@@ -4,7 +4,7 @@
 
 #include "app/CMainView.h"
 #include "app/ViewerKeyFilter.h"
-#include "platform/PostMsg.h"
+#include "platform/qt/PostMsg.h"
 
 namespace kx {
 namespace {

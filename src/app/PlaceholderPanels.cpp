@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 
 #include "app/PlayChange.h"
-#include "app/ViewerSettings.h"
+#include "base/ViewerSettings.h"
 #include "library/FolderScan.h"
-#include "platform/PostMsg.h"
-#include "player/CDispWnd.h"
+#include "platform/qt/PostMsg.h"
+#include "player/view/CDispWnd.h"
 #include "player/SourceChoice.h"
 #include "player/WaveOut.h"
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QMetaObject>
 
-#include "platform/PostMsg.h"
+#include "platform/qt/PostMsg.h"
 
 namespace kx {
 

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <functional>
 
-#include "app/KeyFilter.h"
+#include "base/KeyFilter.h"
 
 class QKeyEvent;
 

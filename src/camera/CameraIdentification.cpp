@@ -13,8 +13,8 @@
 #include "camera/CameraConfigFile.h"
 #include "camera/CameraPaths.h"
 #include "camera/Utf8Text.h"
-#include "containers/ByteOrder.h"
 #include "platform/AtomicFile.h"
+#include "platform/ByteOrder.h"
 #include "platform/IniFile.h"
 
 namespace kx {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/LanguageTable.h"
-#include "app/Version.h"
+#include "base/LanguageTable.h"
+#include "base/Version.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "platform/ProgramPath.h"

@@ -7,7 +7,7 @@
 #include "cli/Json.h"
 #include "containers/AviExport.h"
 #include "containers/AviReader.h"
-#include "containers/demo/AviDemo.h"
+#include "demo/AviDemo.h"
 #include "platform/AtomicFile.h"
 
 namespace kx::cli {

@@ -8,7 +8,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/Json.h"
-#include "containers/demo/DemoCard.h"
+#include "demo/DemoCard.h"
 
 extern "C" {
 #include <libavutil/log.h>

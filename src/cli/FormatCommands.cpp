@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/LanguageTable.h"
+#include "base/LanguageTable.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "format/FormatFat32.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ViewerSettings.h"
+#include "base/ViewerSettings.h"
 #include "cli/Arguments.h"
 #include "cli/Json.h"
 #include "library/CFileList.h"

@@ -9,11 +9,11 @@
 
 #include "cli/Arguments.h"
 #include "cli/Json.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4File.h"
 #include "containers/Mp4Writer.h"
 #include "containers/SampleCursor.h"
+#include "platform/ByteOrder.h"
 #include "platform/ProgramPath.h"
 
 namespace kx::cli {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "app/Trace.h"
 #include "containers/AviRecover.h"
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4File.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 

@@ -1,11 +1,11 @@
 // ExportMP4: a time range of one movie copied into a new file of the camera's layout.
 #include <system_error>
 
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
 #include "containers/SampleCursor.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Trace.h"
 #include "containers/BoxWalk.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -2,10 +2,10 @@
 // tables of their MP4MBOX_NODE builders.
 #include <ctime>
 
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -2,8 +2,8 @@
 // Mp4SampleEntries.cpp, the camera's metadata in Mp4Metadata.cpp.
 #include <new>
 
-#include "app/Trace.h"
 #include "containers/BoxWalk.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -1,8 +1,8 @@
 #include "containers/Mp4Repair.h"
 
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

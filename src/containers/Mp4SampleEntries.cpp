@@ -1,8 +1,8 @@
 // stsd: the sample descriptions with their decoder configuration children.
 #include <new>
 
-#include "app/Trace.h"
 #include "containers/BoxWalk.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

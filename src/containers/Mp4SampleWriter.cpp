@@ -2,9 +2,9 @@
 // their sample records.
 #include <cstring>
 
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 namespace {

@@ -1,9 +1,9 @@
 // MP4MBOX_NODE: the sample tables of one output track, built sample by sample.
 #include <new>
 
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/Mp4Writer.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 
 namespace kx {
 namespace {

@@ -1,8 +1,8 @@
 // ValidMP4: parse, test, and repair a damaged recording of the earlier layout in place.
-#include "app/Trace.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4File.h"
 #include "containers/Mp4Repair.h"
+#include "platform/Trace.h"
 
 namespace kx {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace kx::format {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Trace.h"
 #include "format/SectorBuffer.h"
+#include "platform/Trace.h"
 
 namespace kx::format {
 namespace {

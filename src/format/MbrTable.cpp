@@ -1,6 +1,6 @@
 #include "format/MbrTable.h"
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace kx::format {
 std::optional<std::array<MbrEntry, kMbrPrimaryEntries>> ParseMbr(

@@ -32,18 +32,18 @@ bool HasOtherModelSetup(const std::filesystem::path& root) {
 }  // namespace
 
 int RecognizeCard(const std::filesystem::path& root) {
-    if (IsDirectory(root / kCardFolderPrefix)) return kCardFormFolder;
+    if (IsDirectory(root / kCardFolderName)) return kCardFormFolder;
     if (HasOtherModelSetup(root)) return kCardFormRoot;
     return kCardFormNone;
 }
 
 std::filesystem::path CardRecordFolder(const std::filesystem::path& root, int form) {
-    if (form == kCardFormFolder) return root / kCardFolderPrefix / kRecordFolderName;
+    if (form == kCardFormFolder) return root / kCardFolderName / kRecordFolderName;
     return root;
 }
 
 int CardFormOfRoot(const std::filesystem::path& root) {
-    return !root.empty() && IsDirectory(root / kCardFolderPrefix) ? kCardFormFolder : kCardFormRoot;
+    return !root.empty() && IsDirectory(root / kCardFolderName) ? kCardFormFolder : kCardFormRoot;
 }
 
 bool IsOnVolume(const std::filesystem::path& folder, const std::filesystem::path& root) {
@@ -137,8 +137,8 @@ std::optional<CardChange> CardDiscovery::ChooseCard(std::size_t index) {
     } else {
         change.action = kCardActionSelectFolder;
     }
-    change.form = IsDirectory(selected_ / kCardFolderPrefix / kRecordFolderName) ? kCardFormFolder
-                                                                                 : kCardFormRoot;
+    change.form = IsDirectory(selected_ / kCardFolderName / kRecordFolderName) ? kCardFormFolder
+                                                                               : kCardFormRoot;
     return change;
 }
 
@@ -152,10 +152,9 @@ CardDiscovery& ViewerCards() {
     return cards;
 }
 
-std::function<void(ViewerSettings&)> StartUpCardSearch(CardDiscovery& discovery) {
-    return [&discovery](ViewerSettings& settings) {
-        settings.SetRecordFolder(
-            discovery.ChooseAtStartUp([&settings] { return settings.BrowseFolder(); }));
+StartUpRecordSearch StartUpCardSearch(CardDiscovery& discovery) {
+    return [&discovery](const std::function<std::filesystem::path()>& browseFolder) {
+        return discovery.ChooseAtStartUp(browseFolder);
     };
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ViewerSettings.h"
+#include "camera/CameraPaths.h"
 #include "platform/VolumeProvider.h"
 
 namespace kx {
@@ -95,7 +95,11 @@ class CardDiscovery {
 const VolumeProvider& ViewerVolumes();
 CardDiscovery& ViewerCards();
 
-// The start-up step of ViewerSettings::Load: pass it as Load's cardSearch.
-std::function<void(ViewerSettings&)> StartUpCardSearch(CardDiscovery& discovery);
+// The start-up step of the settings load: given the browse folder ("filepath" or the video
+// folder), the record folder ChooseAtStartUp picks. The settings pass their browse folder in, so
+// the library needs nothing of them.
+using StartUpRecordSearch = std::function<std::filesystem::path(
+    const std::function<std::filesystem::path()>& browseFolder)>;
+StartUpRecordSearch StartUpCardSearch(CardDiscovery& discovery);
 
 }  // namespace kx

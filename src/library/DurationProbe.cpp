@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "containers/AviReader.h"
-#include "containers/ByteOrder.h"
 #include "library/RecordingName.h"
 #include "platform/AtomicFile.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 namespace {

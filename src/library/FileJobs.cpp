@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 namespace kx {
 

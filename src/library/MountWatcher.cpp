@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 namespace kx {
 

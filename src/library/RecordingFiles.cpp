@@ -9,9 +9,9 @@
 #include <optional>
 #include <system_error>
 
-#include "app/Trace.h"
 #include "library/RecordingName.h"
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 #include "platform/UniqueFd.h"
 
 namespace kx {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "player/VideoChannel.h"
 
 extern "C" {

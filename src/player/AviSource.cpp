@@ -1,7 +1,7 @@
 #include "player/AviSource.h"
 
-#include "app/Trace.h"
 #include "containers/AviReader.h"
+#include "platform/Trace.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
 #include "player/SyncPlayer.h"

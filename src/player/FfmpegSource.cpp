@@ -1,6 +1,6 @@
 #include "player/FfmpegSource.h"
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
 #include "player/SyncPlayer.h"

@@ -1,9 +1,9 @@
 #include "player/Mp4RecordSource.h"
 
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/Mp4File.h"
 #include "containers/Mp4Writer.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
 #include "player/SyncPlayer.h"

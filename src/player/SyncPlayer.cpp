@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Trace.h"
 #include "platform/TickCount.h"
+#include "platform/Trace.h"
 #include "player/IndexSource.h"
 
 namespace kx {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Trace.h"
 #include "platform/TickCount.h"
+#include "platform/Trace.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "sensors/Rec3GF.h"
 
 namespace kx {

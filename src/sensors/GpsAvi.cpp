@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "sensors/NmeaScan.h"
 
 namespace kx {

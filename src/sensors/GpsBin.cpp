@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace kx {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/Trace.h"
 #include "platform/AtomicFile.h"
+#include "platform/Trace.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "app/KeyFilter.h"
+#include "base/KeyFilter.h"
 
 #include <gtest/gtest.h>
 

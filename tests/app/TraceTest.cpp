@@ -1,4 +1,4 @@
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 #include <gtest/gtest.h>
 

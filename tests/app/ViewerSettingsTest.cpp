@@ -1,4 +1,4 @@
-#include "app/ViewerSettings.h"
+#include "base/ViewerSettings.h"
 
 #include <gtest/gtest.h>
 

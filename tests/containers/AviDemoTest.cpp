@@ -5,7 +5,7 @@
 #include <map>
 
 #include "containers/AviReader.h"
-#include "containers/demo/AviDemo.h"
+#include "demo/AviDemo.h"
 #include "support/TempDir.h"
 
 namespace kx {

@@ -5,7 +5,7 @@
 #include "containers/AviExport.h"
 #include "containers/AviReader.h"
 #include "containers/AviTestFiles.h"
-#include "containers/demo/AviDemo.h"
+#include "demo/AviDemo.h"
 #include "platform/AtomicFile.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "MediaFixture.h"
-#include "containers/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 

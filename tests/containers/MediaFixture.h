@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "containers/demo/DemoEncoder.h"
-#include "containers/demo/DemoRecording.h"
+#include "demo/DemoEncoder.h"
+#include "demo/DemoRecording.h"
 
 namespace kx::test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "containers/ByteOrder.h"
 #include "containers/Mp4File.h"
+#include "platform/ByteOrder.h"
 
 namespace kx::test {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Mp4Fixture.h"
-#include "app/Trace.h"
 #include "containers/MediaFile.h"
 #include "containers/SampleCursor.h"
+#include "platform/Trace.h"
 #include "support/TempDir.h"
 
 namespace kx {

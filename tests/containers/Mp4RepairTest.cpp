@@ -2,11 +2,11 @@
 
 #include "MediaFixture.h"
 #include "Mp4Fixture.h"
-#include "app/Trace.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Repair.h"
 #include "containers/SampleCursor.h"
+#include "platform/ByteOrder.h"
+#include "platform/Trace.h"
 #include "support/TempDir.h"
 
 namespace kx {

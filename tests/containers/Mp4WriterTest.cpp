@@ -2,10 +2,10 @@
 
 #include "MediaFixture.h"
 #include "Mp4Fixture.h"
-#include "containers/ByteOrder.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
 #include "containers/SampleCursor.h"
+#include "platform/ByteOrder.h"
 #include "support/TempDir.h"
 
 namespace kx {

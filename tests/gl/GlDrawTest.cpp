@@ -6,11 +6,11 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
-#include "player/CDrawWnd.h"
-#include "player/CGlDraw.h"
-#include "player/CRasterDraw.h"
-#include "player/PresenterChoice.h"
 #include "player/VideoChannel.h"
+#include "player/view/CDrawWnd.h"
+#include "player/view/CGlDraw.h"
+#include "player/view/CRasterDraw.h"
+#include "player/view/PresenterChoice.h"
 
 namespace kx {
 namespace {

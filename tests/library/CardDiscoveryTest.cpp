@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/ViewerSettings.h"
+#include "base/ViewerSettings.h"
 #include "library/MountWatcher.h"
 #include "platform/VolumeProvider.h"
 #include "support/TempDir.h"

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "library/CToolBarDlg.h"
+#include "library/panels/CToolBarDlg.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnMenu.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/CMainFrame.h"
-#include "app/ViewerSettings.h"
+#include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
-#include "platform/PostMsg.h"
+#include "platform/qt/PostMsg.h"
 #include "platform/VolumeProvider.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
-#include "library/CToolBarDlg.h"
+#include "library/panels/CToolBarDlg.h"
 #include "library/FileEntry.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "containers/demo/AviDemo.h"
+#include "demo/AviDemo.h"
 #include "player/AviSource.h"
 #include "player/CNullDraw.h"
 #include "player/SyncPlayer.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "containers/demo/DemoCard.h"
+#include "demo/DemoCard.h"
 #include "player/CNullDraw.h"
 #include "player/SourceChoice.h"
 #include "player/SyncPlayer.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "player/CNullDraw.h"
 #include "player/FfmpegSource.h"
 #include "support/RecordingMsgTarget.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "containers/demo/AviDemo.h"
-#include "containers/demo/DemoCard.h"
+#include "demo/AviDemo.h"
+#include "demo/DemoCard.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 

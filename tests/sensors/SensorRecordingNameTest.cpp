@@ -2,7 +2,7 @@
 // are parking ones, and the sidecars are named after the shared stem.
 #include <gtest/gtest.h>
 
-#include "containers/demo/AviDemo.h"
+#include "demo/AviDemo.h"
 #include "library/RecordingName.h"
 #include "sensors/GpsTrack.h"
 #include "sensors/SensorRecordingName.h"

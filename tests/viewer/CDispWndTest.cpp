@@ -1,4 +1,4 @@
-#include "player/CDispWnd.h"
+#include "player/view/CDispWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "player/CRasterDraw.h"
+#include "player/view/CRasterDraw.h"
 #include "support/TempDir.h"
 #include "support/TestSource.h"
 

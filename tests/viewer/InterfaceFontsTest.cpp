@@ -1,4 +1,4 @@
-#include "app/InterfaceFonts.h"
+#include "platform/qt/InterfaceFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <QWidget>
 
 #include "player/CNullDraw.h"
-#include "player/CRasterDraw.h"
-#include "player/PresenterChoice.h"
 #include "player/VideoChannel.h"
+#include "player/view/CRasterDraw.h"
+#include "player/view/PresenterChoice.h"
 
 namespace kx {
 namespace {

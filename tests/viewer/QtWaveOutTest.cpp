@@ -1,4 +1,4 @@
-#include "player/QtWaveOut.h"
+#include "player/view/QtWaveOut.h"
 
 #include <gtest/gtest.h>
 
