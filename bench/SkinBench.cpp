@@ -1,5 +1,5 @@
-// Painting cost of the skinned controls at scale 2 (driven by bench/skin). Prints one JSON line
-// per figure: the images drawn at first use, a 1000-row list viewport, scrolling through 100,000
+// Painting cost of the skinned controls at scale 2 (driven by bench/skin), in processor time of
+// the painting thread. Prints one JSON line per figure: the images drawn at first use, a 1000-row list viewport, scrolling through 100,000
 // rows, and one full repaint of each control class.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -43,14 +44,21 @@ void Report(const char* name, double value, const char* unit) {
     Out().flush();
 }
 
+// Processor time of this thread in milliseconds: the painting's own cost, which a machine
+// shared with other work does not inflate as it does the wall clock.
+double ThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // Milliseconds per call of paint, the median of rounds.
 double Median(int rounds, const std::function<void()>& paint) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        double start = ThreadMs();
         paint();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(ThreadMs() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -112,14 +120,14 @@ void ListViewport() {
     // Scroll through the whole list a page at a time: each step scrolls and repaints.
     std::vector<double> steps;
     for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
-        QElapsedTimer step;
-        step.start();
+        double start = ThreadMs();
         bar->setValue(value);
         PaintInto(*big.viewport(), bigTarget);
-        steps.push_back(step.nsecsElapsed() / 1e6);
+        steps.push_back(ThreadMs() - start);
     }
     std::sort(steps.begin(), steps.end());
     Report("list_100000_rows_scroll_step_median", steps[steps.size() / 2], "ms");
+    Report("list_100000_rows_scroll_step_p95", steps[steps.size() * 95 / 100], "ms");
     Report("list_100000_rows_scroll_step_max", steps.back(), "ms");
 }
 

@@ -94,9 +94,20 @@ void KvnListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     Qt::Alignment alignment = model->ColumnAlignment(column) & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignLeft || alignment == 0)
         textRect.setLeft(textRect.left() + kCellTextInset);
-    QString shown = QFontMetrics(list_->font()).elidedText(text, Qt::ElideRight, textRect.width());
+    // Text at its baseline: measuring once and eliding only a text that does not fit keeps a
+    // full viewport of rows cheap to paint.
+    const QFontMetrics& metrics = list_->Metrics();
+    int advance = metrics.horizontalAdvance(text);
+    if (advance > textRect.width()) {
+        text = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+        advance = metrics.horizontalAdvance(text);
+    }
+    int x = textRect.left();
+    if (alignment & Qt::AlignRight) x = textRect.right() + 1 - advance;
+    else if (alignment & Qt::AlignHCenter) x = textRect.left() + (textRect.width() - advance) / 2;
+    int baseline = textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
     painter->setPen(ink);
-    painter->drawText(textRect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter->drawText(QPoint(x, baseline), text);
 }
 
 // Header.
@@ -146,7 +157,8 @@ CKvnListCtrl::CKvnListCtrl(QObject* owner, int controlId, QWidget* parent)
       controlId_(controlId),
       scale_(SkinScale()),
       normal_(kListRow),
-      marked_(kListMarkedRow) {
+      marked_(kListMarkedRow),
+      metrics_(DialogFont()) {
     setFont(DialogFont());
     model_ = new KvnListModel(this);
     header_ = new CKvnHeaderCtrl(this);
@@ -350,6 +362,7 @@ void CKvnListCtrl::keyPressEvent(QKeyEvent* event) {
 
 void CKvnListCtrl::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) viewport()->update();
+    if (event->type() == QEvent::FontChange) metrics_ = QFontMetrics(font());
     QTreeView::changeEvent(event);
 }
 

@@ -10,6 +10,7 @@
 // row or -1, lParam 40000).
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -148,6 +149,8 @@ class CKvnListCtrl : public QTreeView {
     int rowButtonBase() const { return rowButtonBase_; }
     const QColor& normalColor() const { return normal_; }
     const QColor& markedColor() const { return marked_; }
+    // Metrics of the list's font, kept for painting.
+    const QFontMetrics& Metrics() const { return metrics_; }
 
     // Hit areas of a row in viewport coordinates.
     QRect CheckBoxRect(int row) const;
@@ -183,6 +186,7 @@ class CKvnListCtrl : public QTreeView {
     int hotRow_ = -1;
     QColor normal_;
     QColor marked_;
+    QFontMetrics metrics_;
 };
 
 }  // namespace kx
