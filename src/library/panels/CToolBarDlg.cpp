@@ -143,6 +143,7 @@ void CToolBarDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(rect(), skin::BitmapImage(skin::Bitmap::ToolBackground, scale_));
     painter.setPen(QColor(242, 242, 242));
+    painter.setFont(card_->font());  // the interface font at the display scale
     painter.drawText(TextArea(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      InfoText());
 }
