@@ -1,28 +1,193 @@
 #include "app/CMainFrame.h"
 
+#include <QCloseEvent>
+#include <algorithm>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/CWaitingBox.h"
+#include "app/PlayChange.h"
+#include "base/ViewerSettings.h"
+#include "library/CardDiscovery.h"
+#include "library/MountWatcher.h"
 #include "platform/qt/PostMsg.h"
 
 namespace kx {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(35, 24, 22));
+        painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        painter.setBrush(QColor(57, 182, 196));
+        painter.drawEllipse(QRectF(size * 0.22, size * 0.22, size * 0.56, size * 0.56));
+        painter.setBrush(QColor(5, 10, 16));
+        painter.drawEllipse(QRectF(size * 0.36, size * 0.36, size * 0.28, size * 0.28));
+        painter.setBrush(QColor(243, 125, 32));
+        painter.drawEllipse(QRectF(size * 0.70, size * 0.12, size * 0.14, size * 0.14));
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+CMainFrame::CMainFrame(const MainViewContext& context, const VolumeProvider* watchVolumes,
+                       QWidget* parent)
+    : QMainWindow(parent), context_(context) {
     setWindowTitle(QString::fromLatin1(kMainWindowTitle));
     setObjectName(QStringLiteral("CMainFrame"));
-    setStyleSheet(QStringLiteral("QMainWindow { background: rgb(5, 10, 16); }"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint);
+    setWindowIcon(ProgramIcon());
+    view_ = new CMainView(context_, this);
+    setCentralWidget(view_);
+    setMinimumSize(MinimumFrameSize());
+    resize(MinimumFrameSize() - QSize(0, 1));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ViewerPlayChange().SetFrame(this);
+    if (watchVolumes) {
+        // The watcher's thread only posts; the card rules run here on the interface thread.
+        watcher_ = std::make_unique<MountWatcher>(
+            *watchVolumes, [target = QtMsgTarget(this)](VolumeEvent change) mutable {
+                target.Post(Msg::DeviceChange,
+                            change == VolumeEvent::Arrival ? kDeviceArrival
+                                                           : kDeviceRemoveComplete,
+                            0);
+            });
+    }
+}
+
+CMainFrame::~CMainFrame() {
+    watcher_.reset();
+    ViewerPlayChange().SetFrame(nullptr);
+}
+
+QSize CMainFrame::MinimumFrameSize() const {
+    return QSize(kFrameMinWidth * context_.scale, kFrameMinHeight * context_.scale);
 }
 
 void CMainFrame::BringToFront() {
-    if (isMinimized())
+    if (isMinimized()) {
         showNormal();
-    else
+    } else {
         show();
+        view_->ShowMapPanel();
+    }
     raise();
     activateWindow();
+}
+
+void CMainFrame::RestoreGeometry() {
+    const ViewerSettings& settings = context_.settings;
+    int width = settings.ReadInt(kKeyWindowWidth, 0);
+    int height = settings.ReadInt(kKeyWindowHeight, 0);
+    QSize minimum = MinimumFrameSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && width >= minimum.width() && height >= minimum.height()) {
+        // A size remembered on a larger screen is cut to this one (never below the minimum).
+        QRect area = screen->availableGeometry();
+        resize(std::min(width, std::max(area.width(), minimum.width())),
+               std::min(height, std::max(area.height(), minimum.height())) - 1);
+        move(area.center() - rect().center());
+    }
+    startMaximized_ = settings.ReadInt(kKeyWindowMaximized, 0) == 1;
+    int left = settings.ReadInt(kKeyLeftWidth, -1);
+    if (left >= 0) view_->SetLeftWidth(left);
+    int split = settings.ReadInt(kKeySplitY, -1);
+    if (split >= TopHeight(context_.scale)) view_->SetSplitY(split);
+}
+
+void CMainFrame::SaveGeometry() const {
+    const ViewerSettings& settings = context_.settings;
+    QSize size = isMaximized() || isFullScreen() ? normalGeometry().size() : this->size();
+    if (size.isValid()) {
+        settings.WriteInt(kKeyWindowWidth, size.width());
+        settings.WriteInt(kKeyWindowHeight, size.height());
+    }
+    settings.WriteInt(kKeyWindowMaximized, isMaximized() ? 1 : 0);
+    settings.WriteInt(kKeyLeftWidth, view_->layoutState().leftWidth);
+    settings.WriteInt(kKeySplitY, view_->layoutState().splitY);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveGeometry();
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        view_->SetMaximized(isMaximized());
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (isMaximized() && !(change->oldState() & Qt::WindowMaximized)) {
+            restoreRect_ = geometry();
+            // Without a window manager nobody resizes a maximised window: fill the screen's
+            // work area here once the window system has had its chance.
+            QTimer::singleShot(kMaximizeSettleMs, this, [this] {
+                const QScreen* shown = screen();
+                if (isMaximized() && shown && geometry() == restoreRect_ && windowHandle()) {
+                    filledByFrame_ = true;
+                    // Through the native window, so the widget keeps its maximised state.
+                    windowHandle()->setGeometry(shown->availableGeometry());
+                }
+            });
+        } else if (!isMaximized() && (change->oldState() & Qt::WindowMaximized) &&
+                   filledByFrame_) {
+            filledByFrame_ = false;
+            if (windowHandle()) windowHandle()->setGeometry(restoreRect_);
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::OnDeviceChange(std::intptr_t kind) {
+    CardDiscovery& cards = context_.cards;
+    ViewerSettings& settings = context_.settings;
+    std::optional<CardChange> change;
+    if (kind == kDeviceArrival) {
+        change = cards.OnArrival(settings.recordFolder());
+    } else if (kind == kDeviceRemoveComplete) {
+        std::filesystem::path folder = settings.recordFolder();
+        change = cards.OnRemoval(folder, [&settings] { return settings.BrowseFolder(); });
+        settings.SetRecordFolder(folder);
+    }
+    if (change) postMsg(view_, Msg::CardChanged, change->action, change->form);
+}
+
+void CMainFrame::ShowWaitingBox() {
+    auto* box = new CWaitingBox(this, context_.scale);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (!ViewerPlayChange().RegisterBox(box)) {
+        delete box;
+        return;
+    }
+    box->open();
 }
 
 bool CMainFrame::event(QEvent* event) {
     if (event->type() == MsgEvent::EventType()) {
         const auto& message = static_cast<const MsgEvent&>(*event);
-        if (message.msg() == Msg::SysCommandBringToFront && message.lParam() == 0) BringToFront();
+        switch (message.msg()) {
+            case Msg::SysCommandBringToFront:
+                if (message.lParam() == 0) BringToFront();
+                break;
+            case Msg::ShowWaitingBox:
+                ShowWaitingBox();
+                break;
+            case Msg::DeviceChange:
+                OnDeviceChange(message.wParam());
+                break;
+            default:
+                break;
+        }
         return true;
     }
     return QMainWindow::event(event);

@@ -5,6 +5,10 @@
 #include <QScreen>
 #include <QThread>
 
+#include "platform/qt/InterfaceFonts.h"
+#include "app/LanguageChoice.h"
+#include "app/MainKeys.h"
+#include "app/PlayChange.h"
 #include "base/LanguageTable.h"
 #include "base/Version.h"
 #include "base/ViewerSettings.h"
@@ -47,19 +51,28 @@ bool COndrixSDApp::InitInstance() {
     skin::SetSkinScale(scale);
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));
+    std::string language = ChosenLanguage(QCoreApplication::arguments(),
+                                          Settings().ReadString(kLanguageKey, ""),
+                                          Settings().programFolder());
+    if (!language.empty()) ViewerLanguage().Select(language, Settings().programFolder());
     ViewerFonts().Select(ViewerLanguage().name(), scale);
 
-    mainFrame_ = std::make_unique<CMainFrame>();
+    MainViewContext context{ViewerCards(), Settings(), scale, versionText_};
+    mainFrame_ = std::make_unique<CMainFrame>(context, &ViewerVolumes());
     QObject::connect(
         singleInstance_.get(), &SingleInstance::activationRequested, mainFrame_.get(),
         [frame = mainFrame_.get()] { postMsg(frame, Msg::SysCommandBringToFront, 0, 0); });
+    ConnectMainKeys(keyFilter_, *mainFrame_->view());
     qApp->installEventFilter(&keyFilter_);
 
     // One pixel taller forces a complete layout pass of the frame's children.
-    mainFrame_->resize(1280 * scale, 800 * scale);
+    mainFrame_->RestoreGeometry();
     QRect frame = mainFrame_->geometry();
     mainFrame_->setGeometry(frame.x(), frame.y(), frame.width(), frame.height() + 1);
-    mainFrame_->show();
+    if (mainFrame_->startMaximized())
+        mainFrame_->showMaximized();
+    else
+        mainFrame_->show();
 
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     return true;

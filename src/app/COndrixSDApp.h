@@ -18,6 +18,7 @@ inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
 // running viewer's windows to its entry and icon.
 inline constexpr const char* kDesktopFileName = "com.korvane.kx_tmq4_viewer";
 
+
 class COndrixSDApp {
   public:
     COndrixSDApp();

@@ -22,6 +22,8 @@ enum class Msg : int {
 
     // System command: bring the main frame to the front (sent by a second start).
     SysCommandBringToFront = 0xF400,
+    // A removable volume arrived (wParam kDeviceArrival) or was removed (kDeviceRemoveComplete).
+    DeviceChange = 0x0219,
 
     // Window commands (WM_COMMAND ids).
     CommandOk = 1,                // dialog OK: accept and close; message box result
@@ -65,6 +67,10 @@ enum class PlayCode : int {
     DurationKnown = 3,
     CannotPlay = 4,
 };
+
+// wParam of Msg::DeviceChange.
+inline constexpr std::intptr_t kDeviceArrival = 0x8000;
+inline constexpr std::intptr_t kDeviceRemoveComplete = 0x8004;
 
 // lParam of Msg::MenuCommand when the player reports that it is prepared.
 inline constexpr std::intptr_t kPlayerPrepared = -1;

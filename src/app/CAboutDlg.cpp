@@ -1,0 +1,71 @@
+#include "app/CAboutDlg.h"
+
+#include <QPainter>
+#include <QSysInfo>
+
+#include "app/CMainFrame.h"
+#include "base/LanguageTable.h"
+#include "camera/CameraIdentification.h"
+#include "skin/CKvnBut.h"
+#include "skin/SkinImages.h"
+
+namespace kx {
+namespace {
+
+constexpr const char* kLegalLine = "Copyright (C) Korvane. All rights reserved.";
+constexpr int kTextLeft = 20;    // times the scale
+constexpr int kTextTop = 16;     // times the scale
+constexpr int kLineHeight = 20;  // times the scale
+
+}  // namespace
+
+QString AboutVersionLine(const std::string& versionText) {
+    return QString::fromStdString(versionText) + QLatin1Char(' ') +
+           QSysInfo::buildCpuArchitecture();
+}
+
+QString AboutFirmwareLine(const std::filesystem::path& selectedCard,
+                          const std::string& versionText) {
+    std::optional<CardIdentity> identity;
+    if (!selectedCard.empty()) identity = IdentifyCard(selectedCard);
+    if (!identity) return QString::fromStdString(versionText) + QStringLiteral(" Unavailable");
+    QString line = QString::fromStdString(identity->firmware + "-" + identity->model);
+    if (!identity->language.empty())
+        line += QStringLiteral("-%1").arg(QLatin1Char(identity->language.front()));
+    if (!identity->option.empty()) line += QStringLiteral("-") + QString::fromStdString(identity->option);
+    return line;
+}
+
+CAboutDlg::CAboutDlg(const std::filesystem::path& selectedCard, const std::string& versionText,
+                     int scale, QWidget* parent)
+    : QDialog(parent), scale_(scale) {
+    setObjectName(QStringLiteral("CAboutDlg"));
+    setAccessibleName(QStringLiteral("CAboutDlg"));
+    setWindowTitle(QString::fromLatin1(kMainWindowTitle) +
+                   QString::fromStdString(Text("about_sd_title", kSectionTooltip)));
+    setFixedSize(kAboutWidth * scale, kAboutHeight * scale);
+    lines_ = {QString::fromLatin1(kMainWindowTitle) + QLatin1Char(','),
+              AboutVersionLine(versionText), AboutFirmwareLine(selectedCard, versionText),
+              QString::fromLatin1(kLegalLine)};
+    setAccessibleDescription(lines_.join(QLatin1Char('\n')));
+
+    auto* ok = new CKvnTextBut(this);
+    ok->SetText(QString::fromStdString(Text("str_yes", kSectionLabel)));
+    QSize size = ok->sizeHint();
+    ok->setGeometry(width() - size.width() - 12 * scale, height() - size.height() - 12 * scale,
+                    size.width(), size.height());
+    connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
+}
+
+void CAboutDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(48, 48, 48));
+    painter.setPen(QColor(242, 242, 242));
+    const int s = scale_;
+    for (int i = 0; i < lines_.size(); ++i)
+        painter.drawText(QRect(kTextLeft * s, (kTextTop + kLineHeight * i) * s,
+                               width() - 2 * kTextLeft * s, kLineHeight * s),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lines_[i]);
+}
+
+}  // namespace kx

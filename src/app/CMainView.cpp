@@ -1,0 +1,380 @@
+#include "app/CMainView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/CAboutDlg.h"
+#include "app/CSizeLine.h"
+#include "app/CSplitLine.h"
+#include "app/CTitleBar.h"
+#include "app/PlaceholderPanels.h"
+#include "app/PlayChange.h"
+#include "base/ViewerSettings.h"
+#include "library/panels/CToolBarDlg.h"
+#include "library/CardDiscovery.h"
+#include "library/FileEntry.h"
+#include "platform/qt/PostMsg.h"
+
+namespace kx {
+namespace {
+
+const QColor kBorderColour(35, 24, 22);
+const QColor kViewBackground(48, 48, 48);
+
+}  // namespace
+
+CMainView::CMainView(const MainViewContext& context, QWidget* parent)
+    : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("CMainView"));
+    setAccessibleName(QStringLiteral("CMainView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    const int s = context_.scale;
+    state_.scale = s;
+    state_.leftWidth = InitialLeftWidth(s);
+    state_.splitY = InitialSplitY(kFrameMinHeight * s, s);
+
+    title_ = new CTitleBar(this, s, this);
+    toolBar_ = new CToolBarDlg(context_.cards, this, s, this);
+    auto* fileList = new FileListPlaceholder(context_.settings, this, this);
+    gpsInfo_ = new CPanelPlaceholder(QStringLiteral("CGpsInfoDlg"), this);
+    map_ = new MapPanelPlaceholder(this, this);
+    auto* control = new ControlPanelPlaceholder(context_.settings, this, s, this);
+    auto* timeline = new TimelinePlaceholder(this);
+    fileList_ = fileList;
+    control_ = control;
+    timeline_ = timeline;
+    SetPorts(fileList, control, timeline);
+
+    sizeLine_ = new CSizeLine(this);
+    splitLine_ = new CSplitLine(this);
+}
+
+CMainView::~CMainView() = default;
+
+void CMainView::SetPorts(FileListPort* fileList, PlayerPort* player, TimelinePort* timeline) {
+    fileListPort_ = fileList;
+    playerPort_ = player;
+    timelinePort_ = timeline;
+}
+
+void CMainView::SetLeftWidth(int width) {
+    state_.leftWidth = width;
+    Relayout();
+}
+
+void CMainView::SetSplitY(int y) {
+    state_.splitY = y;
+    Relayout();
+}
+
+void CMainView::SetMaximized(bool maximized) {
+    state_.border = maximized ? 0 : kViewBorder;
+    title_->SetMaximized(maximized);
+    Relayout();
+}
+
+MainLayout CMainView::CurrentLayout() const { return ComputeMainLayout(state_, size()); }
+
+void CMainView::Relayout() {
+    // Before the view is shown its size is not the frame's yet: limits wait for the real size.
+    if (isVisible()) LimitLayoutState(state_, size());
+    MainLayout layout = CurrentLayout();
+    if (videoFull_) {
+        control_->setGeometry(rect());
+    } else if (mapFull_) {
+        map_->setGeometry(rect());
+    } else {
+        title_->setGeometry(layout.title);
+        toolBar_->setGeometry(layout.toolBar);
+        fileList_->setGeometry(layout.fileList);
+        gpsInfo_->setGeometry(layout.gpsInfo);
+        map_->setGeometry(layout.map);
+        control_->setGeometry(layout.control);
+        timeline_->setGeometry(layout.timeline);
+    }
+    update();
+}
+
+void CMainView::resizeEvent(QResizeEvent*) { Relayout(); }
+
+void CMainView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kViewBackground);
+    const int b = state_.border;
+    if (b > 0 && !videoFull_ && !mapFull_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kBorderColour);
+        QRegion ring(rect());
+        painter.setClipRegion(ring.subtracted(QRegion(rect().adjusted(b, b, -b, -b))));
+        painter.drawRect(rect());
+    }
+}
+
+void CMainView::ShowMapPanel() {
+    if (!videoFull_) map_->show();
+}
+
+// ---- border and splitters ----
+
+CMainView::Grip CMainView::GripAt(QPoint pos) const {
+    if (videoFull_ || mapFull_) return Grip::None;
+    const int b = state_.border;
+    if (b > 0) {
+        bool left = pos.x() < b, right = pos.x() >= width() - b;
+        bool top = pos.y() < b, bottom = pos.y() >= height() - b;
+        if (top && left) return Grip::TopLeft;
+        if (top && right) return Grip::TopRight;
+        if (bottom && left) return Grip::BottomLeft;
+        if (bottom && right) return Grip::BottomRight;
+        if (left) return Grip::Left;
+        if (right) return Grip::Right;
+        if (top) return Grip::Top;
+        if (bottom) return Grip::Bottom;
+    }
+    MainLayout layout = CurrentLayout();
+    if (layout.verticalSplitter.contains(pos)) return Grip::VerticalSplitter;
+    if (layout.horizontalSplitter.contains(pos)) return Grip::HorizontalSplitter;
+    return Grip::None;
+}
+
+Qt::CursorShape CMainView::CursorFor(Grip grip) {
+    switch (grip) {
+        case Grip::Left:
+        case Grip::Right:
+            return Qt::SizeHorCursor;
+        case Grip::Top:
+        case Grip::Bottom:
+            return Qt::SizeVerCursor;
+        case Grip::TopLeft:
+        case Grip::BottomRight:
+            return Qt::SizeFDiagCursor;
+        case Grip::TopRight:
+        case Grip::BottomLeft:
+            return Qt::SizeBDiagCursor;
+        case Grip::VerticalSplitter:
+            return Qt::SplitHCursor;
+        case Grip::HorizontalSplitter:
+            return Qt::SplitVCursor;
+        case Grip::None:
+            break;
+    }
+    return Qt::ArrowCursor;
+}
+
+QRect CMainView::SizeOutline(Grip grip, QPoint globalPointer) const {
+    QRect r = frameAtPress_;
+    QPoint d = globalPointer - pressGlobal_;
+    const int minW = kFrameMinWidth * context_.scale, minH = kFrameMinHeight * context_.scale;
+    bool left = grip == Grip::Left || grip == Grip::TopLeft || grip == Grip::BottomLeft;
+    bool right = grip == Grip::Right || grip == Grip::TopRight || grip == Grip::BottomRight;
+    bool top = grip == Grip::Top || grip == Grip::TopLeft || grip == Grip::TopRight;
+    bool bottom = grip == Grip::Bottom || grip == Grip::BottomLeft || grip == Grip::BottomRight;
+    if (left) r.setLeft(std::min(r.left() + d.x(), r.right() + 1 - minW));
+    if (right) r.setRight(std::max(r.right() + d.x(), r.left() + minW - 1));
+    if (top) r.setTop(std::min(r.top() + d.y(), r.bottom() + 1 - minH));
+    if (bottom) r.setBottom(std::max(r.bottom() + d.y(), r.top() + minH - 1));
+    return r;
+}
+
+QRect CMainView::SplitBar(QPoint pos) const {
+    MainLayout layout = CurrentLayout();
+    QRect bar;
+    if (grip_ == Grip::VerticalSplitter)
+        bar = QRect(pos.x(), layout.verticalSplitter.top(), kPanelGap,
+                    layout.verticalSplitter.height());
+    else
+        bar = QRect(layout.horizontalSplitter.left(), pos.y(), layout.horizontalSplitter.width(),
+                    kPanelGap);
+    return QRect(mapToGlobal(bar.topLeft()), bar.size());
+}
+
+void CMainView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    grip_ = GripAt(event->position().toPoint());
+    pressGlobal_ = event->globalPosition().toPoint();
+    frameAtPress_ = window()->geometry();
+    if (grip_ == Grip::VerticalSplitter || grip_ == Grip::HorizontalSplitter)
+        splitLine_->ShowAt(SplitBar(event->position().toPoint()));
+    else if (grip_ != Grip::None)
+        sizeLine_->ShowAt(frameAtPress_);
+}
+
+void CMainView::mouseMoveEvent(QMouseEvent* event) {
+    QPoint pos = event->position().toPoint();
+    if (grip_ == Grip::None) {
+        setCursor(CursorFor(GripAt(pos)));
+        return;
+    }
+    if (grip_ == Grip::VerticalSplitter || grip_ == Grip::HorizontalSplitter)
+        splitLine_->ShowAt(SplitBar(pos));
+    else
+        sizeLine_->ShowAt(SizeOutline(grip_, event->globalPosition().toPoint()));
+}
+
+void CMainView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || grip_ == Grip::None) return;
+    QPoint pos = event->position().toPoint();
+    Grip grip = grip_;
+    grip_ = Grip::None;
+    splitLine_->hide();
+    sizeLine_->hide();
+    if (grip == Grip::VerticalSplitter)
+        SetLeftWidth(LeftWidthForPointer(pos.x()));
+    else if (grip == Grip::HorizontalSplitter)
+        SetSplitY(SplitYForPointer(pos.y(), context_.scale, state_.border));
+    else
+        window()->setGeometry(SizeOutline(grip, event->globalPosition().toPoint()));
+}
+
+void CMainView::leaveEvent(QEvent*) {
+    if (grip_ == Grip::None) unsetCursor();
+}
+
+void CMainView::DragVerticalSplitter(QPoint from, QPoint to) {
+    grip_ = Grip::VerticalSplitter;
+    splitLine_->ShowAt(SplitBar(from));
+    splitLine_->ShowAt(SplitBar(to));
+    grip_ = Grip::None;
+    splitLine_->hide();
+    SetLeftWidth(LeftWidthForPointer(to.x()));
+}
+
+void CMainView::DragHorizontalSplitter(QPoint from, QPoint to) {
+    grip_ = Grip::HorizontalSplitter;
+    splitLine_->ShowAt(SplitBar(from));
+    splitLine_->ShowAt(SplitBar(to));
+    grip_ = Grip::None;
+    splitLine_->hide();
+    SetSplitY(SplitYForPointer(to.y(), context_.scale, state_.border));
+}
+
+// ---- messages ----
+
+bool CMainView::event(QEvent* event) {
+    if (event->type() != MsgEvent::EventType()) return QWidget::event(event);
+    const auto& message = static_cast<const MsgEvent&>(*event);
+    switch (message.msg()) {
+        case Msg::FullView:
+            OnFullView(static_cast<int>(message.wParam()), message.lParam() == 1);
+            break;
+        case Msg::PlayRequest:
+            OnPlayRequest(message.wParam(), message.lParam());
+            break;
+        case Msg::CardChanged:
+            OnCardChanged(static_cast<int>(message.wParam()), static_cast<int>(message.lParam()));
+            break;
+        case Msg::CommandAbout:
+            OpenAbout();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+QList<QWidget*> CMainView::FullViewHidden(int which) const {
+    QList<QWidget*> hidden = {title_, toolBar_, fileList_, gpsInfo_, timeline_};
+    hidden.append(which == kFullViewVideo ? map_ : control_);
+    return hidden;
+}
+
+void CMainView::OnFullView(int which, bool) {
+    if (which != kFullViewVideo && which != kFullViewMap) return;
+    bool& flag = which == kFullViewVideo ? videoFull_ : mapFull_;
+    bool& other = which == kFullViewVideo ? mapFull_ : videoFull_;
+    if (!flag) {
+        if (other) OnFullView(which == kFullViewVideo ? kFullViewMap : kFullViewVideo, false);
+        flag = true;
+        for (QWidget* panel : FullViewHidden(which)) panel->hide();
+        QWidget* frame = window();
+        if (frame != this && !frame->isMaximized()) {
+            maximizedForFullView_ = true;
+            frame->showMaximized();
+        }
+    } else {
+        flag = false;
+        for (QWidget* panel : FullViewHidden(which)) panel->show();
+        if (maximizedForFullView_) {
+            maximizedForFullView_ = false;
+            window()->showNormal();
+        }
+    }
+    Relayout();
+}
+
+bool CMainView::PlayNext() {
+    bool started = fileListPort_->PlayNext();
+    ViewerPlayChange().SetBusy(started);
+    return started;
+}
+
+void CMainView::ClearPlayback(std::intptr_t wParam) {
+    playerPort_->StopAndClear(wParam);
+    toolBar_->SetFileName(QString());
+    timelinePort_->Clear();
+}
+
+void CMainView::OnPlayRequest(std::intptr_t wParam, std::intptr_t lParam) {
+    if (lParam == kPlayTemperature) {
+        toolBar_->SetTemperature(static_cast<int>(wParam));
+        return;
+    }
+    bool nextStarted = false;
+    if (lParam == kPlayNext) {
+        nextStarted = PlayNext();
+        if (!nextStarted) {
+            if (playerPort_->PlayerMode() == 0) {
+                // A prepared recording stays; it only stops showing itself as playing.
+                if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
+            } else {
+                ClearPlayback(0);
+                fileListPort_->ForgetPlayingRow();
+            }
+        }
+    } else if (lParam == kPlayClose) {
+        ClearPlayback(wParam);
+        if (wParam != 0) fileListPort_->ForgetPlayingRow();
+    } else if (lParam == kPlayPause) {
+        if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
+    } else {
+        const auto& entry = *reinterpret_cast<const FileEntry*>(lParam);
+        if (wParam == kPlayRestart) {
+            playerPort_->SeekToStart();
+            ViewerPlayChange().SetBusy(false);
+        } else {
+            toolBar_->SetFileName(QString::fromStdString(entry.name));
+            if (!playerPort_->Open(entry, wParam)) nextStarted = PlayNext();
+        }
+    }
+    if (!nextStarted) ViewerPlayChange().LowerWait();
+}
+
+void CMainView::OnCardChanged(int action, int form) {
+    CardChangeSteps steps = PlanCardChange(action, context_.cards.selectedCard(), form,
+                                           context_.settings.recordFolder());
+    if (steps.recordFolder) context_.settings.SetRecordFolder(*steps.recordFolder);
+    if (steps.resetAndRescan) {
+        ClearPlayback(0);
+        fileListPort_->Rescan();
+    }
+    if (steps.refreshToolBar) {
+        toolBar_->Refresh();
+        // The About box shows the card's firmware; it would be stale.
+        if (about_) about_->accept();
+    }
+}
+
+void CMainView::OpenAbout() {
+    if (about_) {
+        about_->raise();
+        return;
+    }
+    about_ = new CAboutDlg(context_.cards.selectedCard(), context_.versionText, context_.scale,
+                           window());
+    about_->setAttribute(Qt::WA_DeleteOnClose);
+    about_->open();
+}
+
+}  // namespace kx

@@ -1,0 +1,24 @@
+#include "app/CSplitLine.h"
+
+#include <QPainter>
+
+namespace kx {
+
+CSplitLine::CSplitLine(QWidget* frame)
+    : QWidget(frame, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
+    setObjectName(QStringLiteral("CSplitLine"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowOpacity(kDragOutlineOpacity);
+}
+
+void CSplitLine::ShowAt(const QRect& globalRect) {
+    setGeometry(globalRect);
+    if (!isVisible()) show();
+}
+
+void CSplitLine::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor(56, 56, 56));
+}
+
+}  // namespace kx
