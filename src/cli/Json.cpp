@@ -1,7 +1,7 @@
 #include "cli/Json.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace kx::cli {
 
@@ -19,9 +19,12 @@ Json JsonNumber(double value) {
     if (!std::isfinite(value)) return nullptr;
     // Rounded to ten significant digits, the shortest text that reads back as the value is
     // those digits.
+    // to_chars and from_chars ignore the locale, so a comma-decimal locale changes nothing.
     char digits[32];
-    std::snprintf(digits, sizeof digits, "%.10g", value);
-    const double rounded = std::strtod(digits, nullptr);
+    const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                       std::chars_format::general, 10);
+    double rounded = 0;
+    std::from_chars(digits, written.ptr, rounded);
     // Whole values below 2^53 are exact as integers and print without a fraction.
     constexpr double kExactIntegers = 9007199254740992.0;
     if (rounded == std::trunc(rounded) && std::fabs(rounded) < kExactIntegers)
