@@ -1,7 +1,5 @@
 #include "cli/MediaCommands.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "cli/AviCommands.h"
 #include "cli/Json.h"
+#include "containers/AviFormat.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4File.h"
 #include "containers/Mp4Writer.h"
@@ -57,16 +56,8 @@ Json TrackJson(const TRAKBOX& track) {
             {"sync", std::int64_t(track.stss.entryCount)}};
 }
 
-// info, samples and export serve both containers: the file's extension picks the handler.
-bool IsAviFile(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".avi";
-}
-
 int RunInfo(const std::filesystem::path& path) {
-    if (IsAviFile(path)) return RunAviInfo(path);
+    if (IsAviPath(path)) return RunAviInfo(path);
     if (!std::filesystem::is_regular_file(path)) return Failure("no such file: " + path.string());
     std::vector<std::uint8_t> gps(kGpsBufferSize), acc(kAccBufferSize);
     Movie movie;
@@ -99,7 +90,7 @@ struct SamplesOptions {
 
 int RunSamples(const SamplesOptions& options) {
     const std::filesystem::path path = options.file;
-    if (IsAviFile(path)) {
+    if (IsAviPath(path)) {
         if (options.track) return UsageError("--track is for MP4 recordings");
         return RunAviSamples(path);
     }
@@ -136,7 +127,7 @@ int RunSamples(const SamplesOptions& options) {
 }
 
 int RunExport(const ExportOptions& options) {
-    if (IsAviFile(options.source)) return RunAviExport(options);
+    if (IsAviPath(options.source)) return RunAviExport(options);
     if (options.front || options.rear)
         return UsageError("--front and --rear are for AVI recordings");
     if (!options.from || !options.to) return UsageError("an MP4 export needs --from S and --to E");

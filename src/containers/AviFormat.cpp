@@ -2,7 +2,10 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace kx {
 
@@ -119,6 +122,13 @@ std::int64_t NextChunkPosition(std::FILE* file, std::int64_t payload, std::uint3
         LooksLikeChunkId(bytes + 1))
         return next + 1;
     return next;
+}
+
+bool IsAviPath(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".avi";
 }
 
 }  // namespace kx

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 // The RIFF AVI records the viewer reads and writes: the main header, stream headers, the stream
 // formats and the legacy index. All values are little-endian in the file.
 #include <array>
@@ -106,6 +107,9 @@ inline void AppendLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 // A chunk id as RIFF writers make them: four printable ASCII characters.
 bool LooksLikeChunkId(const std::uint8_t* id);
+
+// An AVI recording by its file name: the extension .avi in any letter case.
+bool IsAviPath(const std::filesystem::path& path);
 // A movi chunk id of a stream: two decimal digits then two letters or digits ("00dc", "02wb").
 bool LooksLikeStreamChunkId(const std::uint8_t* id);
 

@@ -1,29 +1,16 @@
 #include "player/SourceChoice.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "containers/AviFormat.h"
 #include "containers/Mp4File.h"
 #include "player/AviSource.h"
 #include "player/FfmpegSource.h"
 #include "player/Mp4RecordSource.h"
 
 namespace kx {
-namespace {
-
-std::string LowerExtension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
-}  // namespace
 
 std::unique_ptr<IndexSource> MakeIndexSource(const std::filesystem::path& front,
                                              const std::filesystem::path& rear, bool showRear) {
-    std::string extension = LowerExtension(front);
-    if (extension == ".avi") return std::make_unique<AviSource>(front, showRear);
+    if (IsAviPath(front)) return std::make_unique<AviSource>(front, showRear);
     Mp4Layout layout;
     switch (Mp4Kind(front, layout)) {
         case 1:
