@@ -9,6 +9,7 @@
 #include <QTimeEdit>
 #include <fstream>
 
+#include "base/LanguageTable.h"
 #include "base/ViewerSettings.h"
 #include "containers/MediaFixture.h"
 #include "demo/AviDemo.h"
@@ -36,13 +37,14 @@ struct Probe {
 
 Probe ProbeFile(const fs::path& path) {
     Probe probe;
-    auto streams = RunProcess("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type",
-                                          "-of", "csv=p=0", path.string()});
+    auto streams = RunProcess(
+        "/usr/bin/ffprobe",
+        {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", path.string()});
     if (streams.exitCode != 0) return probe;
     for (const std::string& line : test::OutputLines(streams.out))
         if (!line.empty()) probe.streams.push_back(line);
-    auto format = RunProcess("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
-                                         "csv=p=0", path.string()});
+    auto format = RunProcess("/usr/bin/ffprobe", {"-v", "error", "-show_entries", "format=duration",
+                                                  "-of", "csv=p=0", path.string()});
     if (format.exitCode == 0 && !format.out.empty()) probe.duration = std::stod(format.out);
     return probe;
 }
@@ -230,7 +232,8 @@ TEST_F(ExportDialogTest, AStartInsideProposesTheNewStampWithTheSameSuffix) {
     CExportDlg::SetPicker(dialog.fromPicker(), 90);
     dialog.OnOk();  // the save dialog is cancelled
     ASSERT_EQ(proposed_.size(), 1u);
-    EXPECT_EQ(proposed_[0], out_ / "20240101_123000_EF.mp4");
+    // 01:30 is one minute and thirty seconds after the recording's start.
+    EXPECT_EQ(proposed_[0], out_ / "20240101_120130_EF.mp4");
     EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
     EXPECT_TRUE(FilesIn(out_).empty());
 }
@@ -371,9 +374,10 @@ TEST_F(ExportDialogTest, TheDialogPaintsItsTextsAtBothScales) {
         EXPECT_EQ(image.width(), 320 * scale);
         // Every control lies inside the window, the buttons at its bottom right.
         for (QWidget* child : dialog.findChildren<QWidget*>())
-            if (child->isVisibleTo(&dialog))
+            if (child->isVisibleTo(&dialog)) {
                 EXPECT_TRUE(dialog.rect().contains(child->geometry()))
                     << child->metaObject()->className();
+            }
         EXPECT_LT(dialog.cancelButton()->geometry().right(), dialog.width());
         EXPECT_GT(dialog.okButton()->geometry().top(), dialog.soundOffBox()->geometry().bottom());
         // Light text is drawn on the dark face.

@@ -16,12 +16,13 @@ TEST(ExportNames, ProposedNamesFollowTheNewStartAndKeepTheSuffix) {
     };
     const Case cases[] = {
         {kContainerMp4, "20240101_120000_NF", 0, true, "20240101_120000_NF"},
-        {kContainerMp4, "20240101_120000_NF", 90, true, "20240101_123000_NF"},
+        {kContainerMp4, "20240101_120000_NF", 90, true, "20240101_120130_NF"},
+        {kContainerMp4, "20240101_120000_NF", 1800, true, "20240101_123000_NF"},
         {kContainerMp4, "20240101_120000_ER", 3661, true, "20240101_130101_ER"},
         // AVI: fourth character to '0', the 10-character prefix, the stamp, camera, last.
         {kContainerAvi, "mov1_0000_20240101_120000_F_N", 0, true, "mov0_0000_20240101_120000_F_N"},
         {kContainerAvi, "mov1_0000_20240101_120000_F_N", 0, false, "mov0_0000_20240101_120000_R_N"},
-        {kContainerAvi, "mov1_0000_20240101_120000_F_E", 90, true, "mov0_0000_20240101_123000_F_E"},
+        {kContainerAvi, "mov1_0000_20240101_120000_F_E", 90, true, "mov0_0000_20240101_120130_F_E"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProposedExportName(c.container, c.name, start, c.startSecond, c.front),

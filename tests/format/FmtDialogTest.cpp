@@ -9,6 +9,7 @@
 
 #include "../skin/SkinTestSupport.h"
 #include "FormatPeers.h"
+#include "base/LanguageTable.h"
 #include "base/ViewerSettings.h"
 #include "format/FormatTargets.h"
 #include "format/dialogs/CFmtDlg.h"
@@ -233,9 +234,10 @@ TEST_F(FmtDialogTest, TheDialogPaintsItsTextsAtBothScales) {
         skin::SetSkinScale(1);
         EXPECT_EQ(picture.width(), 320 * scale);
         for (QWidget* child : dialog.findChildren<QWidget*>())
-            if (child->isVisibleTo(&dialog))
+            if (child->isVisibleTo(&dialog)) {
                 EXPECT_TRUE(dialog.rect().contains(child->geometry()))
                     << child->metaObject()->className();
+            }
         int light = 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
