@@ -40,6 +40,7 @@ constexpr int kSectionGap = 12;
 constexpr int kButtonGap = 8;
 constexpr int kProgressHeight = 6;
 constexpr int kChannelColumn = 150;
+constexpr int kMinButtonWidth = 84;
 
 const QColor kDialogBackground(48, 48, 48);
 
@@ -162,6 +163,9 @@ void CExportDlg::BuildControls() {
         edit->setDisplayFormat(QStringLiteral(" mm : ss "));
         edit->setTimeRange(QTime(0, 0, 0), QTime(0, 59, 59));
         edit->setCurrentSection(QDateTimeEdit::MinuteSection);
+        // Arrow keys and the wheel step the section under the caret; no spin buttons.
+        edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        edit->setAlignment(Qt::AlignCenter);
         edit->setStyleSheet(PickerStyle(s));
         edit->setFont(skin::DialogFont());
         edit->setEnabled(false);
@@ -251,7 +255,7 @@ void CExportDlg::PlaceControls() {
 
     const QSize okSize = ok_->sizeHint();
     const QSize cancelSize = cancel_->sizeHint();
-    const int buttonWidth = std::max(okSize.width(), cancelSize.width());
+    const int buttonWidth = std::max({okSize.width(), cancelSize.width(), kMinButtonWidth * s});
     const int buttonHeight = std::max(okSize.height(), cancelSize.height());
     const int cancelX = width - kMargin * s - buttonWidth;
     const int okX = cancelX - kButtonGap * s - buttonWidth;

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/LanguageTable.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "base/ViewerSettings.h"
 #include "containers/MediaFixture.h"
 #include "demo/AviDemo.h"
@@ -28,6 +29,13 @@ namespace kx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The interface fonts are made once for a language; a grab at another scale has them made
+// again at that scale, as a viewer started on such a screen has them.
+void UseFontsOfScale(int scale) {
+    ViewerFonts().Select("korea", scale);
+    ViewerFonts().Select(ViewerLanguage().name(), scale);
+}
 using test::RunProcess;
 
 struct Probe {
@@ -77,7 +85,7 @@ class ExportDialogTest : public ::testing::Test {
     void SetUp() override {
         fs::create_directories(record_);
         fs::create_directories(out_);
-        settings_.Load({dir_ / "Documents", dir_ / "Videos", dir_ / "bin"}, "1.00", 1,
+        settings_.Load({dir_ / "Documents", dir_ / "Videos", test::BinDir()}, "1.00", 1,
                        [this](const auto&) { return record_; });
         settings_.SetExportFolder(out_);
     }
@@ -367,10 +375,12 @@ TEST_F(ExportDialogTest, TheDialogPaintsItsTextsAtBothScales) {
     WriteAvi(name, true);
     for (int scale : {1, 2}) {
         skin::SetSkinScale(scale);
+        UseFontsOfScale(scale);
         CExportDlg dialog(Entry(name, 1, 0), settings_, scale, nullptr, Hooks());
         dialog.saveSegmentBox()->click();
         const QImage image = dialog.grab().toImage();
         skin::SetSkinScale(1);
+        UseFontsOfScale(1);
         EXPECT_EQ(image.width(), 320 * scale);
         // Every control lies inside the window, the buttons at its bottom right.
         for (QWidget* child : dialog.findChildren<QWidget*>())

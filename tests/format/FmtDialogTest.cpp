@@ -10,6 +10,7 @@
 #include "../skin/SkinTestSupport.h"
 #include "FormatPeers.h"
 #include "base/LanguageTable.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "base/ViewerSettings.h"
 #include "format/FormatTargets.h"
 #include "format/dialogs/CFmtDlg.h"
@@ -24,6 +25,13 @@ namespace kx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The interface fonts are made once for a language; a grab at another scale has them made
+// again at that scale, as a viewer started on such a screen has them.
+void UseFontsOfScale(int scale) {
+    ViewerFonts().Select("korea", scale);
+    ViewerFonts().Select(ViewerLanguage().name(), scale);
+}
 
 constexpr std::uint64_t kGiB = 1ull << 30;
 
@@ -41,7 +49,7 @@ class FmtDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fs::create_directories(card_ / "KX-TMQ4" / "Record");
-        settings_.Load({dir_ / "Documents", dir_ / "Videos", dir_ / "bin"}, "1.00", 1,
+        settings_.Load({dir_ / "Documents", dir_ / "Videos", test::BinDir()}, "1.00", 1,
                        [this](const auto&) { return card_ / "KX-TMQ4" / "Record"; });
         volumes_.volumes = {Volume{card_, "", "KX-TMQ4", 0, 0}};
         int form = kCardFormNone;
@@ -229,9 +237,11 @@ TEST_F(FmtDialogTest, TheDialogPaintsItsTextsAtBothScales) {
                          std::to_string(29 * kGiB + kGiB / 3)));
     for (int scale : {1, 2}) {
         skin::SetSkinScale(scale);
+        UseFontsOfScale(scale);
         CFmtDlg dialog(cards_, settings_, &view_, scale, nullptr, Hooks());
         const QImage picture = dialog.grab().toImage();
         skin::SetSkinScale(1);
+        UseFontsOfScale(1);
         EXPECT_EQ(picture.width(), 320 * scale);
         for (QWidget* child : dialog.findChildren<QWidget*>())
             if (child->isVisibleTo(&dialog)) {

@@ -36,7 +36,35 @@ constexpr int kSectionGap = 12;
 constexpr int kButtonGap = 8;
 constexpr int kProgressHeight = 6;
 
+constexpr int kArrowBox = 22;
+constexpr int kArrowWidth = 8;
+constexpr int kMinButtonWidth = 84;
+
 const QColor kDialogBackground(48, 48, 48);
+
+// The drive combo with its arrow drawn at the display scale.
+class DriveCombo : public QComboBox {
+  public:
+    DriveCombo(int scale, QWidget* parent) : QComboBox(parent), scale_(scale) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isEnabled() ? skin::kLightText : skin::kDisabledText);
+        const int s = scale_;
+        const QPointF centre(width() - kArrowBox * s / 2.0, height() / 2.0);
+        const double half = kArrowWidth * s / 2.0;
+        const QPointF arrow[3] = {centre + QPointF(-half, -half / 2),
+                                  centre + QPointF(half, -half / 2), centre + QPointF(0, half / 2)};
+        painter.drawPolygon(arrow, 3);
+    }
+
+  private:
+    int scale_;
+};
 
 QString Tip(const char* key) {
     return LanguageText(key, kSectionTooltip);
@@ -49,11 +77,12 @@ QString ComboStyle(int s) {
                "QComboBox:disabled { color: rgb(128,133,137); border-color: rgb(70,70,70); }"
                "QComboBox:focus { border-color: rgb(57,182,196); }"
                "QComboBox::drop-down { border: none; width: %3px; }"
+               "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
                "QComboBox QAbstractItemView { background: rgb(30,36,44); color: rgb(242,242,242);"
                " selection-background-color: rgb(44,120,134); }")
         .arg(s)
         .arg(4 * s)
-        .arg(18 * s);
+        .arg(kArrowBox * s);
 }
 
 bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -107,7 +136,7 @@ void CFmtDlg::BuildControls() {
     freeSpace_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fileSystem_ = caption(Tip("format_fat32"));
 
-    combo_ = new QComboBox(this);
+    combo_ = new DriveCombo(s, this);
     combo_->setFont(font);
     combo_->setStyleSheet(ComboStyle(s));
     combo_->setAccessibleName(driveCaption_->text());
@@ -148,13 +177,15 @@ void CFmtDlg::PlaceControls() {
     y += kRowHeight * s;
     combo_->setGeometry(kMargin * s, y, inner, kComboHeight * s);
     y += (kComboHeight + kRowGap) * s;
-    fileSystem_->setGeometry(kMargin * s, y, inner / 2, kRowHeight * s);
-    freeSpace_->setGeometry(kMargin * s + inner / 2, y, inner - inner / 2, kRowHeight * s);
+    // The free space takes the last third; the file-system text the rest.
+    const int freeWidth = inner / 3;
+    fileSystem_->setGeometry(kMargin * s, y, inner - freeWidth, kRowHeight * s);
+    freeSpace_->setGeometry(kMargin * s + inner - freeWidth, y, freeWidth, kRowHeight * s);
     y += (kRowHeight + 2 * kSectionGap) * s;
 
     const QSize okSize = ok_->sizeHint();
     const QSize cancelSize = cancel_->sizeHint();
-    const int buttonWidth = std::max(okSize.width(), cancelSize.width());
+    const int buttonWidth = std::max({okSize.width(), cancelSize.width(), kMinButtonWidth * s});
     const int buttonHeight = std::max(okSize.height(), cancelSize.height());
     const int cancelX = width - kMargin * s - buttonWidth;
     const int okX = cancelX - kButtonGap * s - buttonWidth;
