@@ -413,4 +413,8 @@ void CExportDlg::OnOk() {
     accept();
 }
 
+void CExportDlg::reject() {
+    if (isEnabled()) QDialog::reject();
+}
+
 }  // namespace kx

@@ -73,6 +73,8 @@ class CExportDlg : public QDialog {
 
     // The OK handling: range check, save dialog(s), export, message, close.
     void OnOk();
+    // Closing is refused while the dialog is busy (disabled): the work still uses it.
+    void reject() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -304,4 +304,8 @@ void CFmtDlg::RescanCards(const format::DeviceDescription& formatted) {
     postMsg(view_, Msg::CardChanged, kCardActionSelectFolder, form);
 }
 
+void CFmtDlg::reject() {
+    if (isEnabled()) QDialog::reject();
+}
+
 }  // namespace kx

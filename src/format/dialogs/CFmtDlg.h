@@ -59,6 +59,8 @@ class CFmtDlg : public QDialog {
     bool formatOk() const { return formatOk_; }
 
     void OnOk();
+    // Closing is refused while the dialog is busy (disabled): the work still uses it.
+    void reject() override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
