@@ -10,11 +10,12 @@
 #include "../skin/SkinTestSupport.h"
 #include "FormatPeers.h"
 #include "base/LanguageTable.h"
-#include "platform/qt/InterfaceFonts.h"
 #include "base/ViewerSettings.h"
 #include "format/FormatTargets.h"
+#include "format/ImageFileDevice.h"
 #include "format/dialogs/CFmtDlg.h"
 #include "library/CardDiscovery.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "skin/CKvnBut.h"
 #include "skin/CMsgBox.h"
 #include "skin/SkinImages.h"
@@ -43,6 +44,36 @@ class FolderVolumes : public VolumeProvider {
   public:
     std::vector<Volume> List() const override { return volumes; }
     std::vector<Volume> volumes;
+};
+
+// An image device whose card is pulled after a few writes.
+class PulledCard : public format::BlockDevice {
+  public:
+    explicit PulledCard(const fs::path& image) : image_(image, 512, 0) {}
+    bool Open() override { return Passed(image_.Open()); }
+    bool Lock() override { return Passed(image_.Lock()); }
+    bool ReadGeometry(format::DriveGeometry& geometry) override {
+        return Passed(image_.ReadGeometry(geometry));
+    }
+    bool ReadPartitionInfo(format::PartitionInfo& partition) override {
+        return Passed(image_.ReadPartitionInfo(partition));
+    }
+    bool CanSetPartitionType() override { return Passed(image_.CanSetPartitionType()); }
+    bool WriteSectors(std::uint64_t first, std::span<const std::uint8_t> bytes) override {
+        if (++writes_ > 2) return Fail("the card was pulled");
+        return Passed(image_.WriteSectors(first, bytes));
+    }
+    bool SetPartitionType(std::uint8_t type) override {
+        return Passed(image_.SetPartitionType(type));
+    }
+    bool Dismount() override { return Passed(image_.Dismount()); }
+    bool Unlock() override { return Passed(image_.Unlock()); }
+    void Close() override { image_.Close(); }
+
+  private:
+    bool Passed(bool ok) { return ok || Fail(image_.error()); }
+    format::ImageFileDevice image_;
+    int writes_ = 0;
 };
 
 class FmtDialogTest : public ::testing::Test {
@@ -183,6 +214,23 @@ TEST_F(FmtDialogTest, TooSmallACardFailsAndStaysAsItWas) {
     EXPECT_FALSE(dialog.formatOk());
     EXPECT_TRUE(Untouched(image));
     EXPECT_EQ(fs::file_size(image), 4 * kGiB);
+}
+
+TEST_F(FmtDialogTest, ACardPulledDuringTheFormatEndsInFormatFail) {
+    const fs::path image = MakeImage("card.img", 32 * kGiB);
+    ListDevices(Line(image, 32 * kGiB, "; mounts=" + card_.string()));
+    FmtDlgHooks hooks = Hooks();
+    hooks.makeDevice = [](const format::DeviceDescription& device) {
+        return std::make_unique<PulledCard>(device.device);
+    };
+    CFmtDlg dialog(cards_, settings_, &view_, 1, nullptr, hooks);
+    dialog.OnOk();
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1], (std::pair{Tip("format_fail"), kMsgBoxError}));
+    EXPECT_TRUE(dialog.formatRan());
+    EXPECT_FALSE(dialog.formatOk());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);  // the rescan ran and the dialog closed
+    EXPECT_EQ(view_.Messages().size(), 1u);
 }
 
 TEST_F(FmtDialogTest, RefusalsComeBeforeAnyQuestionAndWriteNothing) {
