@@ -11,6 +11,7 @@
 #include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
 #include "base/ViewerSettings.h"
+#include "format/dialogs/CFmtDlg.h"
 #include "library/panels/CToolBarDlg.h"
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
@@ -46,6 +47,13 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     control_ = control;
     timeline_ = timeline;
     SetPorts(fileList, control, timeline);
+    // The format dialog tells this view of a changed card with 0x46B when it is done.
+    connect(toolBar_, &CToolBarDlg::formatRequested, this, [this] {
+        auto* format = new CFmtDlg(context_.cards, context_.settings, this, context_.scale,
+                                   window());
+        format->setAttribute(Qt::WA_DeleteOnClose);
+        format->open();
+    });
 
     sizeLine_ = new CSizeLine(this);
     splitLine_ = new CSplitLine(this);

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "format/FormatTargets.h"
+#include "format/dialogs/CFmtDlg.h"
 #include "library/panels/CToolBarDlg.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "skin/CKvnBut.h"
@@ -53,6 +55,22 @@ TEST(CardChangeTest, TheToolBarNamesTheSelectedCard) {
         EXPECT_EQ(toolBar->settingsButton()->isEnabled(), c.settingsEnabled);
         EXPECT_EQ(toolBar->accessibleName(), QStringLiteral("CToolBarDlg"));
     }
+}
+
+TEST(CardChangeTest, TheFormatButtonOpensTheFormatDialog) {
+    MainWindowFixture fixture({"cardA"});
+    test::TempDir dir;
+    test::WriteFileBytes(dir / "devices.txt", "# no removable device\n");
+    qputenv(format::kFormatDevicesVariable, (dir / "devices.txt").string().c_str());
+    fixture.View().toolBar()->formatButton()->click();
+    MainWindowFixture::Process();
+    qunsetenv(format::kFormatDevicesVariable);
+    auto* dialog = fixture.Frame().findChild<CFmtDlg*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_FALSE(dialog->okButton()->isEnabled());
+    dialog->reject();
 }
 
 TEST(CardChangeTest, TheDriveMenuRescansOnlyForAnotherCard) {

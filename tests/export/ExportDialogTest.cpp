@@ -1,0 +1,406 @@
+// The export dialog on real recordings: MP4 made by the demo writer and AVI by the demo AVI
+// writer, the save dialog and the message box replaced by recorders, results read by ffprobe.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTimeEdit>
+#include <fstream>
+
+#include "base/LanguageTable.h"
+#include "platform/qt/InterfaceFonts.h"
+#include "base/ViewerSettings.h"
+#include "containers/MediaFixture.h"
+#include "demo/AviDemo.h"
+#include "export/CExportDlg.h"
+#include "library/FileEntry.h"
+#include "skin/CKvnBut.h"
+#include "skin/CKvnChkBut.h"
+#include "skin/CMsgBox.h"
+#include "skin/SkinImages.h"
+#include "skin/SkinPaint.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+#include "support/WriteProtection.h"
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The interface fonts are made once for a language; a grab at another scale has them made
+// again at that scale, as a viewer started on such a screen has them.
+void UseFontsOfScale(int scale) {
+    ViewerFonts().Select("korea", scale);
+    ViewerFonts().Select(ViewerLanguage().name(), scale);
+}
+using test::RunProcess;
+
+struct Probe {
+    std::vector<std::string> streams;  // codec types in file order
+    double duration = -1;
+};
+
+Probe ProbeFile(const fs::path& path) {
+    Probe probe;
+    auto streams = RunProcess(
+        "/usr/bin/ffprobe",
+        {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", path.string()});
+    if (streams.exitCode != 0) return probe;
+    for (const std::string& line : test::OutputLines(streams.out))
+        if (!line.empty()) probe.streams.push_back(line);
+    auto format = RunProcess("/usr/bin/ffprobe", {"-v", "error", "-show_entries", "format=duration",
+                                                  "-of", "csv=p=0", path.string()});
+    if (format.exitCode == 0 && !format.out.empty()) probe.duration = std::stod(format.out);
+    return probe;
+}
+
+int Count(const std::vector<std::string>& streams, const std::string& type) {
+    return static_cast<int>(std::count(streams.begin(), streams.end(), type));
+}
+
+FileEntry Entry(const std::string& name, int scheme, int kindCode) {
+    FileEntry entry;
+    entry.scheme = static_cast<std::uint8_t>(scheme);
+    entry.kindCode = static_cast<std::uint8_t>(kindCode);
+    entry.name = name;
+    entry.date = std::stoi(name.substr(scheme == 1 ? 10 : 0, 8));
+    entry.time = std::stoi(name.substr(scheme == 1 ? 19 : 9, 6));
+    const char* extension = scheme == 1 ? "avi" : "mp4";
+    std::copy(extension, extension + 3, entry.extension.begin());
+    return entry;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ExportDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(record_);
+        fs::create_directories(out_);
+        settings_.Load({dir_ / "Documents", dir_ / "Videos", test::BinDir()}, "1.00", 1,
+                       [this](const auto&) { return record_; });
+        settings_.SetExportFolder(out_);
+    }
+
+    // A recording of frames video frames at 30 fps with three seconds of sound.
+    fs::path WriteMp4(const std::string& name, int frames = 90) {
+        demo::RecordingSpec spec;
+        spec.video = &test::SmallVideo(false, frames);
+        spec.audio = &test::SmallAudio();
+        const fs::path path = record_ / (name + ".mp4");
+        test::WriteSmallRecording(path, spec);
+        return path;
+    }
+
+    fs::path WriteAvi(const std::string& name, bool rear, int seconds = 4) {
+        AviDemoOptions options;
+        options.seconds = seconds;
+        options.rearCamera = rear;
+        std::string error;
+        const fs::path path = record_ / (name + ".avi");
+        EXPECT_TRUE(WriteAviDemoRecording(path, options, error)) << error;
+        return path;
+    }
+
+    ExportDlgHooks Hooks() {
+        ExportDlgHooks hooks;
+        hooks.chooseSavePath = [this](QWidget*, const fs::path& proposed, const QString& filter,
+                                      const QString& extension) -> std::optional<fs::path> {
+            proposed_.push_back(proposed);
+            filters_.push_back(filter + "|" + extension);
+            if (answers_.empty()) return std::nullopt;
+            std::optional<fs::path> answer = answers_.front();
+            answers_.erase(answers_.begin());
+            return answer;
+        };
+        hooks.message = [this](QWidget*, const QString& text, int style) {
+            messages_.push_back({text, style});
+            return kMsgBoxOk;
+        };
+        return hooks;
+    }
+
+    static QString Tip(const char* key) { return skin::LanguageText(key, kSectionTooltip); }
+
+    test::TempDir dir_;
+    fs::path record_ = dir_ / "card" / "KX-TMQ4" / "Record";
+    fs::path out_ = dir_ / "out";
+    ViewerSettings settings_;
+    std::vector<std::optional<fs::path>> answers_;
+    std::vector<fs::path> proposed_;
+    std::vector<QString> filters_;
+    std::vector<std::pair<QString, int>> messages_;
+};
+
+TEST_F(ExportDialogTest, OpeningShowsStartLengthAndTheWholeRange) {
+    WriteMp4("20240101_120000_NF");
+    CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+    EXPECT_EQ(dialog.durationSeconds(), 3);
+    EXPECT_EQ(dialog.startTimeText(), "2024-01-01 12:00:00");
+    EXPECT_EQ(dialog.lengthText(), QStringLiteral("0 %1 3 %2").arg(Tip("min"), Tip("sec")));
+    EXPECT_EQ(CExportDlg::PickerSeconds(dialog.fromPicker()), 0);
+    EXPECT_EQ(CExportDlg::PickerSeconds(dialog.toPicker()), 3);
+    EXPECT_EQ(dialog.toPicker()->accessibleDescription(), "00 : 03");
+    EXPECT_FALSE(dialog.fromPicker()->isEnabled());
+    dialog.saveSegmentBox()->click();
+    EXPECT_TRUE(dialog.fromPicker()->isEnabled());
+    EXPECT_TRUE(dialog.toPicker()->isEnabled());
+    EXPECT_FALSE(dialog.frontBox()->isVisibleTo(&dialog));  // MP4: no camera choice
+    EXPECT_EQ(dialog.accessibleName(), "CExportDlg");
+    EXPECT_EQ(dialog.okButton()->text(), skin::LanguageText("str_yes", kSectionLabel));
+    EXPECT_EQ(dialog.soundOffBox()->accessibleName(), Tip("sound_off"));
+}
+
+TEST_F(ExportDialogTest, WholeRangeWithSoundIsACopyAndWithoutSoundGoesThroughTheWriter) {
+    KX_REQUIRE_PEERS();
+    const fs::path source = WriteMp4("20240101_120000_NF");
+    for (bool soundOff : {false, true}) {
+        SCOPED_TRACE(soundOff);
+        const fs::path target = out_ / (soundOff ? "quiet.mp4" : "copy.mp4");
+        answers_ = {target};
+        CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+        dialog.soundOffBox()->SetCheck(soundOff);
+        dialog.OnOk();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.lastExportOk());
+        EXPECT_TRUE(messages_.empty());
+        const bool identical = test::ReadFileBytes(target) == test::ReadFileBytes(source);
+        EXPECT_EQ(identical, !soundOff);
+        Probe probe = ProbeFile(target);
+        EXPECT_EQ(Count(probe.streams, "video"), 1);
+        EXPECT_EQ(Count(probe.streams, "audio"), soundOff ? 0 : 1);
+        EXPECT_NEAR(probe.duration, 3.0, 0.2);
+    }
+    EXPECT_EQ(proposed_.front(), out_ / "20240101_120000_NF.mp4");
+    EXPECT_EQ(filters_.front(), "MP4 (*.mp4)|mp4");
+}
+
+TEST_F(ExportDialogTest, ARangeIsCutAndTheNewFolderRemembered) {
+    KX_REQUIRE_PEERS();
+    WriteMp4("20240101_120000_NF");
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    answers_ = {elsewhere / "part.mp4"};
+    CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+    dialog.saveSegmentBox()->click();
+    CExportDlg::SetPicker(dialog.fromPicker(), 1);
+    CExportDlg::SetPicker(dialog.toPicker(), 2);
+    dialog.OnOk();
+    ASSERT_TRUE(dialog.lastExportOk());
+    EXPECT_EQ(proposed_.front(), out_ / "20240101_120001_NF.mp4");
+    Probe probe = ProbeFile(elsewhere / "part.mp4");
+    EXPECT_EQ(Count(probe.streams, "video"), 1);
+    EXPECT_EQ(Count(probe.streams, "audio"), 1);
+    EXPECT_GT(probe.duration, 0.5);
+    EXPECT_LT(probe.duration, 2.5);
+    EXPECT_EQ(settings_.exportFolder(), elsewhere);
+    EXPECT_EQ(settings_.ReadString("exportpath", ""), elsewhere.string());
+}
+
+TEST_F(ExportDialogTest, ARangeOutsideTheRecordingIsRefusedWithoutTouchingAFile) {
+    WriteMp4("20240101_120000_NF");
+    struct Case {
+        int from, to;
+        bool focusTo;
+    };
+    for (const Case c : {Case{1, 1, false}, Case{2, 1, false}, Case{0, 4, true}}) {
+        SCOPED_TRACE(testing::Message() << c.from << "-" << c.to);
+        messages_.clear();
+        answers_ = {out_ / "never.mp4"};
+        CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.saveSegmentBox()->click();
+        CExportDlg::SetPicker(dialog.fromPicker(), c.from);
+        CExportDlg::SetPicker(dialog.toPicker(), c.to);
+        dialog.OnOk();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].first, Tip("error_invalid_parameter"));
+        EXPECT_EQ(messages_[0].second, kMsgBoxExclamation);
+        EXPECT_TRUE(proposed_.empty());   // no save dialog
+        EXPECT_TRUE(dialog.isVisible());  // the dialog stays open
+        EXPECT_EQ(QApplication::focusWidget(), c.focusTo ? dialog.toPicker() : dialog.fromPicker());
+        EXPECT_TRUE(FilesIn(out_).empty());
+    }
+}
+
+TEST_F(ExportDialogTest, AStartInsideProposesTheNewStampWithTheSameSuffix) {
+    WriteMp4("20240101_120000_EF", 30 * 100);
+    CExportDlg dialog(Entry("20240101_120000_EF", 0, 1), settings_, 1, nullptr, Hooks());
+    ASSERT_GE(dialog.durationSeconds(), 99);
+    dialog.saveSegmentBox()->click();
+    CExportDlg::SetPicker(dialog.fromPicker(), 90);
+    dialog.OnOk();  // the save dialog is cancelled
+    ASSERT_EQ(proposed_.size(), 1u);
+    // 01:30 is one minute and thirty seconds after the recording's start.
+    EXPECT_EQ(proposed_[0], out_ / "20240101_120130_EF.mp4");
+    EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+    EXPECT_TRUE(FilesIn(out_).empty());
+}
+
+TEST_F(ExportDialogTest, TwoCameraAviGoesToAFrontAndARearFile) {
+    KX_REQUIRE_PEERS();
+    const std::string name = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
+    WriteAvi(name, true);
+    // Both exported; then the rear save dialog cancelled: the front file stays.
+    for (bool cancelRear : {false, true}) {
+        SCOPED_TRACE(cancelRear);
+        proposed_.clear();
+        const fs::path folder = out_ / (cancelRear ? "cancel" : "both");
+        fs::create_directories(folder);
+        const fs::path front = folder / "front_F_N.avi";
+        answers_ = {front};
+        if (!cancelRear) answers_.push_back(folder / "front_R_N.avi");
+        CExportDlg dialog(Entry(name, 1, 0), settings_, 1, nullptr, Hooks());
+        EXPECT_EQ(dialog.durationSeconds(), 4);
+        EXPECT_TRUE(dialog.frontBox()->isEnabled());
+        dialog.OnOk();
+        EXPECT_TRUE(dialog.lastExportOk());
+        ASSERT_EQ(proposed_.size(), 2u);
+        EXPECT_EQ(proposed_[0].filename(), "rec0_0001_20190412_120000_F_N.avi");
+        EXPECT_EQ(proposed_[1], folder / "front_R_N.avi");  // the camera letter made 'R'
+        Probe probe = ProbeFile(front);
+        EXPECT_EQ(Count(probe.streams, "video"), 1);
+        EXPECT_EQ(Count(probe.streams, "audio"), 1);
+        EXPECT_NEAR(probe.duration, 4.0, 0.5);
+        if (cancelRear) {
+            EXPECT_EQ(FilesIn(folder), std::vector<fs::path>{front});
+        } else {
+            Probe rear = ProbeFile(folder / "front_R_N.avi");
+            EXPECT_EQ(Count(rear.streams, "video"), 1);
+            EXPECT_EQ(Count(rear.streams, "audio"), 1);
+        }
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ExportDialogTest, CameraBoxesNeverBothClearAndAreFixedForOneCamera) {
+    const std::string both = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
+    WriteAvi(both, true);
+    CExportDlg dialog(Entry(both, 1, 0), settings_, 1, nullptr, Hooks());
+    dialog.show();
+    dialog.rearBox()->click();
+    EXPECT_FALSE(dialog.rearBox()->GetCheck());
+    dialog.frontBox()->click();  // neither checked: front comes back
+    EXPECT_TRUE(dialog.frontBox()->GetCheck());
+    EXPECT_FALSE(dialog.rearBox()->GetCheck());
+
+    const std::string rearOnly = AviDemoName(20190412, 120100, false, 'R', 'N', 2);
+    WriteAvi(rearOnly, false);
+    CExportDlg single(Entry(rearOnly, 1, 4), settings_, 1, nullptr, Hooks());
+    EXPECT_FALSE(single.frontBox()->GetCheck());
+    EXPECT_TRUE(single.rearBox()->GetCheck());
+    EXPECT_FALSE(single.frontBox()->isEnabled());
+    EXPECT_FALSE(single.rearBox()->isEnabled());
+}
+
+TEST_F(ExportDialogTest, AFailedExportLeavesNoFileAndTheOverwrittenTargetIntact) {
+    WriteMp4("20240101_120000_NF");
+    const std::string name = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
+    WriteAvi(name, true);
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    test::WriteFileBytes(locked / "old.mp4", "the user's earlier file");
+    test::WriteFileBytes(locked / "old.avi", "another earlier file");
+    test::WriteProtection protection(locked);
+    if (!protection.active()) GTEST_SKIP() << "no way to make a folder refuse changes here";
+    struct Case {
+        FileEntry entry;
+        fs::path target;
+        bool soundOff;
+    };
+    const Case cases[] = {{Entry("20240101_120000_NF", 0, 0), locked / "old.mp4", true},
+                          {Entry("20240101_120000_NF", 0, 0), locked / "old.mp4", false},
+                          {Entry(name, 1, 0), locked / "old.avi", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.name + " " + (c.soundOff ? "writer" : "copy"));
+        messages_.clear();
+        answers_ = {c.target, c.target};
+        CExportDlg dialog(c.entry, settings_, 1, nullptr, Hooks());
+        dialog.soundOffBox()->SetCheck(c.soundOff);
+        dialog.OnOk();
+        EXPECT_FALSE(dialog.lastExportOk());
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+        EXPECT_EQ(FilesIn(locked), (std::vector<fs::path>{locked / "old.avi", locked / "old.mp4"}));
+    }
+    EXPECT_EQ(test::ReadFileBytes(locked / "old.mp4"), "the user's earlier file");
+    EXPECT_EQ(test::ReadFileBytes(locked / "old.avi"), "another earlier file");
+}
+
+TEST_F(ExportDialogTest, TheRecordingItselfIsRefusedAsOutput) {
+    const fs::path source = WriteMp4("20240101_120000_NF");
+    const std::string before = test::ReadFileBytes(source);
+    const fs::path link = dir_ / "link.mp4";
+    fs::create_symlink(source, link);
+    for (const fs::path& target : {source, link}) {
+        messages_.clear();
+        answers_ = {target};
+        CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+        dialog.soundOffBox()->SetCheck(true);
+        dialog.OnOk();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].first, Tip("error_invalid_parameter"));
+        EXPECT_EQ(test::ReadFileBytes(source), before);
+    }
+}
+
+TEST_F(ExportDialogTest, AnUnreadableRecordingSaysSoAndRefusesEveryRange) {
+    test::WriteFileBytes(record_ / "20240101_120000_NF.mp4", "not a movie");
+    CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+    dialog.show();
+    QTest::qWait(20);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+    EXPECT_FALSE(dialog.startTimeLabel()->isEnabled());
+    EXPECT_EQ(dialog.durationSeconds(), 0);
+    dialog.saveSegmentBox()->click();
+    CExportDlg::SetPicker(dialog.toPicker(), 1);
+    dialog.OnOk();
+    EXPECT_EQ(messages_.back().first, Tip("error_invalid_parameter"));
+    EXPECT_TRUE(proposed_.empty());
+}
+
+// Grabs the dialog at both scales; the pictures go to KX_GRAB_DIR when it is set.
+TEST_F(ExportDialogTest, TheDialogPaintsItsTextsAtBothScales) {
+    const std::string name = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
+    WriteAvi(name, true);
+    for (int scale : {1, 2}) {
+        skin::SetSkinScale(scale);
+        UseFontsOfScale(scale);
+        CExportDlg dialog(Entry(name, 1, 0), settings_, scale, nullptr, Hooks());
+        dialog.saveSegmentBox()->click();
+        const QImage image = dialog.grab().toImage();
+        skin::SetSkinScale(1);
+        UseFontsOfScale(1);
+        EXPECT_EQ(image.width(), 320 * scale);
+        // Every control lies inside the window, the buttons at its bottom right.
+        for (QWidget* child : dialog.findChildren<QWidget*>())
+            if (child->isVisibleTo(&dialog)) {
+                EXPECT_TRUE(dialog.rect().contains(child->geometry()))
+                    << child->metaObject()->className();
+            }
+        EXPECT_LT(dialog.cancelButton()->geometry().right(), dialog.width());
+        EXPECT_GT(dialog.okButton()->geometry().top(), dialog.soundOffBox()->geometry().bottom());
+        // Light text is drawn on the dark face.
+        int light = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 200) ++light;
+        EXPECT_GT(light, 100 * scale * scale);
+        if (qEnvironmentVariableIsSet("KX_GRAB_DIR"))
+            image.save(qEnvironmentVariable("KX_GRAB_DIR") +
+                       QStringLiteral("/CExportDlg-%1.png").arg(scale));
+    }
+}
+
+}  // namespace
+}  // namespace kx
