@@ -81,19 +81,19 @@ int main(int argc, char** argv) {
 
     std::vector<double> cpp;
     for (int i = 0; i < kUpdates; ++i) {
-        MapSample sample{35.6812 + i * 0.0002, 139.7671 + i * 0.0002, 20.0 + i % 7, true,
-                         false};
+        MapSample sample{35.6812 + i * 0.0002, 139.7671 + i * 0.0002, 20.0 + i % 7, true, false};
         const double start = ThreadMs();
         panel.Update(sample);
         cpp.push_back(ThreadMs() - start);
         QCoreApplication::processEvents();
     }
     const int count = kUpdates + 1;  // and the first draw of the car
-    WaitUntil([&] {
-        return RunJs(*panel.mapView(), QStringLiteral("setplayStats.count")).toInt() >= count;
-    }, 10000);
-    const QVariantMap stats =
-        RunJs(*panel.mapView(), QStringLiteral("setplayStats")).toMap();
+    WaitUntil(
+        [&] {
+            return RunJs(*panel.mapView(), QStringLiteral("setplayStats.count")).toInt() >= count;
+        },
+        10000);
+    const QVariantMap stats = RunJs(*panel.mapView(), QStringLiteral("setplayStats")).toMap();
     std::sort(cpp.begin(), cpp.end());
     const double pageMean = stats.value(QStringLiteral("totalMs")).toDouble() /
                             std::max(1, stats.value(QStringLiteral("count")).toInt());

@@ -11,10 +11,10 @@
 namespace kx {
 namespace {
 
-constexpr int kMargin = 3;       // around and between the boxes (pixels)
-constexpr int kRowHeight = 22;   // the speed box and each coordinate row, times s
-constexpr int kValueWidth = 140; // the value area at the right, times s
-constexpr int kTextInset = 6;    // text from the box edges, times s
+constexpr int kMargin = 3;        // around and between the boxes (pixels)
+constexpr int kRowHeight = 22;    // the speed box and each coordinate row, times s
+constexpr int kValueWidth = 140;  // the value area at the right, times s
+constexpr int kTextInset = 6;     // text from the box edges, times s
 
 }  // namespace
 
@@ -22,8 +22,8 @@ CGpsInfoDlg::CGpsInfoDlg(int scale, QWidget* parent) : QWidget(parent), scale_(s
     setObjectName(QStringLiteral("CGpsInfoDlg"));
     setAccessibleName(QStringLiteral("CGpsInfoDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    speedTitle_ = u' ' + skin::LanguageText("driving_speed", 0);
-    coordinatesTitle_ = u' ' + skin::LanguageText("coordinates", 0);
+    speedTitle_ = u' ' + skin::TooltipText("driving_speed");
+    coordinatesTitle_ = u' ' + skin::TooltipText("coordinates");
     Update(nullptr, kGpsInfoPosition | kGpsInfoSpeed);
 }
 
@@ -34,10 +34,10 @@ void CGpsInfoDlg::Update(const GPS_NODE* sample, int what) {
         update(SpeedValueRect());
     }
     if (what & kGpsInfoPosition) {
-        latitude_ = sample ? CoordinateText(sample->latitude, sample->lat_ref)
-                           : EmptyLatitudeText();
-        longitude_ = sample ? CoordinateText(sample->longitude, sample->lon_ref)
-                            : EmptyLongitudeText();
+        latitude_ =
+            sample ? CoordinateText(sample->latitude, sample->lat_ref) : EmptyLatitudeText();
+        longitude_ =
+            sample ? CoordinateText(sample->longitude, sample->lon_ref) : EmptyLongitudeText();
         update(LatitudeRect());
         update(LongitudeRect());
     }
@@ -72,7 +72,9 @@ QRect CGpsInfoDlg::LatitudeRect() const {
     return QRect(box.right() + 1 - w, box.top(), w, kRowHeight * scale_);
 }
 
-QRect CGpsInfoDlg::LongitudeRect() const { return LatitudeRect().translated(0, kRowHeight * scale_); }
+QRect CGpsInfoDlg::LongitudeRect() const {
+    return LatitudeRect().translated(0, kRowHeight * scale_);
+}
 
 void CGpsInfoDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -85,8 +87,7 @@ void CGpsInfoDlg::paintEvent(QPaintEvent*) {
     painter.setPen(skin::kLightText);
     const int inset = kTextInset * scale_;
     auto left = [&](const QRect& r, const QString& text) {
-        painter.drawText(r.adjusted(inset, 0, -inset, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         text);
+        painter.drawText(r.adjusted(inset, 0, -inset, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     auto right = [&](const QRect& r, const QString& text) {
         painter.drawText(r.adjusted(0, 0, -inset, 0), Qt::AlignRight | Qt::AlignVCenter, text);

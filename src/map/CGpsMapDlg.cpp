@@ -20,11 +20,11 @@ namespace kx {
 namespace {
 
 constexpr int kLoadingFrames = 12;
-constexpr int kLoadingStepMs = 100;   // one animation frame; also the redraw after a resize
+constexpr int kLoadingStepMs = 100;  // one animation frame; also the redraw after a resize
 constexpr int kFirstDrawDelayMs = 300;
 constexpr int kDrivingZoom = 16;
-constexpr int kButtonInset = 8;       // the button bar from the top and right edges
-constexpr int kAnimationSide = 100;   // times s
+constexpr int kButtonInset = 8;      // the button bar from the top and right edges
+constexpr int kAnimationSide = 100;  // times s
 const QColor kStatusColour(128, 133, 137);
 
 }  // namespace
@@ -59,7 +59,9 @@ void CGpsMapDlg::StartTimer(int intervalMs) {
     timer_.start(intervalMs, this);
 }
 
-void CGpsMapDlg::StopTimer() { timer_.stop(); }
+void CGpsMapDlg::StopTimer() {
+    timer_.stop();
+}
 
 void CGpsMapDlg::SetStatus(const char* key) {
     status_ = key ? skin::TooltipText(key) : QString();
@@ -132,14 +134,12 @@ void CGpsMapDlg::OnPageLoaded() {
 
 int CGpsMapDlg::Update(const MapSample& sample) {
     std::lock_guard guard(lock_);
-    const QString speed =
-        MapSpeedText(sample.speed, sample.parked, skin::TooltipText("parked"));
+    const QString speed = MapSpeedText(sample.speed, sample.parked, skin::TooltipText("parked"));
     int bits = 0;
     if (marker_.state >= 0) {
-        if (sample.fixValid && (MarkerGridValue(sample.latitude) !=
-                                    MarkerGridValue(marker_.latitude) ||
-                                MarkerGridValue(sample.longitude) !=
-                                    MarkerGridValue(marker_.longitude))) {
+        if (sample.fixValid &&
+            (MarkerGridValue(sample.latitude) != MarkerGridValue(marker_.latitude) ||
+             MarkerGridValue(sample.longitude) != MarkerGridValue(marker_.longitude))) {
             marker_.latitude = sample.latitude;
             marker_.longitude = sample.longitude;
             bits |= kMarkerMoved;
@@ -174,7 +174,9 @@ void CGpsMapDlg::Parking(bool flag) {
     update();
 }
 
-void CGpsMapDlg::SetFullViewButton(bool full) { button_->SetFullView(full); }
+void CGpsMapDlg::SetFullViewButton(bool full) {
+    button_->SetFullView(full);
+}
 
 CGpsMapDlg::Marker CGpsMapDlg::marker() const {
     std::lock_guard guard(lock_);

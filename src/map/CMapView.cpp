@@ -9,6 +9,14 @@
 #include "map/MapWebEngine.h"
 #include "platform/Trace.h"
 
+// The page's resources live in this static library (outside any namespace, as Qt wants).
+static void InitMapResources() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Q_INIT_RESOURCE(kx_map);
+}
+
 namespace kx {
 namespace {
 
@@ -26,6 +34,7 @@ CMapView::CMapView(const MapPageOptions& options, QWidget* parent)
     : QWebEngineView(parent), options_(options), host_(options.tileUrl, options.scale, this) {
     setObjectName(QStringLiteral("CMapView"));
     setAccessibleName(QStringLiteral("CMapView"));
+    InitMapResources();
     auto* page = new QWebEnginePage(MapProfile(options_.versionText), this);
     // Silent: script errors of the page never reach the user.
     page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -44,7 +53,9 @@ CMapView::~CMapView() {
     }
 }
 
-void CMapView::LoadPage() { load(QUrl(QString::fromLatin1(kMapPageUrl))); }
+void CMapView::LoadPage() {
+    load(QUrl(QString::fromLatin1(kMapPageUrl)));
+}
 
 bool CMapView::Attach(QObject* panel) {
     if (!page()) {
@@ -65,18 +76,17 @@ void CMapView::OnPageEvent(int code) {
         setZoomFactor(kPageZoomAtScale2);
 }
 
-bool CMapView::CallPage(const char* operation, const QString& function,
-                        const QString& arguments) {
+bool CMapView::CallPage(const char* operation, const QString& function, const QString& arguments) {
     const std::string tag = std::string("CMapView::") + operation;
     if (!attached_ || !page()) {
         Trace(tag.c_str(), __LINE__, "Failed to call javascript\n");
         return false;
     }
     // The page answers true when the function exists and returned without an exception.
-    const QString script =
-        QStringLiteral("(function(){try{if(typeof %1!=='function')return false;%1(%2);"
-                       "return true;}catch(e){return false;}})()")
-            .arg(function, arguments);
+    const QString script = QStringLiteral(
+                               "(function(){try{if(typeof %1!=='function')return false;%1(%2);"
+                               "return true;}catch(e){return false;}})()")
+                               .arg(function, arguments);
     page()->runJavaScript(script, [tag](const QVariant& result) {
         if (!result.toBool()) Trace(tag.c_str(), __LINE__, "Failed to call javascript\n");
     });
@@ -87,7 +97,9 @@ bool CMapView::SetZoom(int zoom) {
     return CallPage("SetZoom", QStringLiteral("setZoom"), JsonArguments({zoom}));
 }
 
-bool CMapView::Clear() { return CallPage("Clear", QStringLiteral("clearOvr"), QString()); }
+bool CMapView::Clear() {
+    return CallPage("Clear", QStringLiteral("clearOvr"), QString());
+}
 
 bool CMapView::SetPlay(double lat, double lng, int icon, const QString& speed, int set) {
     return CallPage("SetPlay", QStringLiteral("setplay"),

@@ -5,7 +5,9 @@
 
 namespace kx {
 
-int WholeKmh(double knots) { return static_cast<int>(knots * kKmhPerKnot); }
+int WholeKmh(double knots) {
+    return static_cast<int>(knots * kKmhPerKnot);
+}
 
 QString InfoSpeedText(double knots) {
     const int kmh = WholeKmh(knots);
@@ -24,8 +26,12 @@ QString CoordinateText(double nmea, char hemisphere) {
                              hemisphere ? hemisphere : ' ');
 }
 
-QString EmptyLatitudeText() { return QString::fromUtf8(" 0\u00b0 0\u2019   0 N "); }
-QString EmptyLongitudeText() { return QString::fromUtf8(" 0\u00b0 0\u2019   0 E "); }
+QString EmptyLatitudeText() {
+    return QString::fromUtf8(" 0\u00b0 0\u2019   0 N ");
+}
+QString EmptyLongitudeText() {
+    return QString::fromUtf8(" 0\u00b0 0\u2019   0 E ");
+}
 
 QString MapSpeedText(double knots, bool parked, const QString& parkedText) {
     if (parked) return parkedText;

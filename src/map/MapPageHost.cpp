@@ -33,9 +33,13 @@ void MapPageHost::Raise(MapEventCode code, std::intptr_t lParam) {
     postMsg(receiver_.data(), Msg::MapEvent, static_cast<std::intptr_t>(code), lParam);
 }
 
-void MapPageHost::LoadComplete() { Raise(MapEventCode::Loaded, 0); }
+void MapPageHost::LoadComplete() {
+    Raise(MapEventCode::Loaded, 0);
+}
 
-void MapPageHost::Changed() { Raise(MapEventCode::Changed, 0); }
+void MapPageHost::Changed() {
+    Raise(MapEventCode::Changed, 0);
+}
 
 void MapPageHost::MarkDBClick(int x, int y, double swLat, double swLng, double neLat,
                               double neLng) {

@@ -23,8 +23,7 @@ MapReachability::MapReachability(const QString& tileTemplate, const QString& use
         // A folder of tiles: reachable when its first level is there.
         const QString path = url.toLocalFile();
         const qsizetype cut = tileTemplate.indexOf(u'{');
-        const QString folder =
-            cut < 0 ? path : QUrl(tileTemplate.left(cut)).toLocalFile();
+        const QString folder = cut < 0 ? path : QUrl(tileTemplate.left(cut)).toLocalFile();
         state_ = QFileInfo(folder).exists() ? State::Reachable : State::Unreachable;
         return;
     }
@@ -41,8 +40,7 @@ MapReachability::MapReachability(const QString& tileTemplate, const QString& use
 }
 
 void MapReachability::OnFinished(QNetworkReply* reply) {
-    const bool answered =
-        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     state_ = answered ? State::Reachable : State::Unreachable;
     reply->deleteLater();
 }

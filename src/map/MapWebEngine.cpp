@@ -21,9 +21,8 @@ QWebEngineProfile* MapProfile(const QString& versionText) {
     static QWebEngineProfile* profile = nullptr;
     if (profile) return profile;
     PrepareWebEngine();
-    const QString cache =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-        QStringLiteral("/KX-TMQ4_Viewer/map");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                          QStringLiteral("/KX-TMQ4_Viewer/map");
     QDir().mkpath(cache);
     // Owned by the application, so it outlives every page made with it.
     profile = new QWebEngineProfile(QStringLiteral("kx-map"), QCoreApplication::instance());

@@ -29,8 +29,11 @@ TEST(CGpsInfoDlg, TextsOfAFixAndWithout) {
     CGpsInfoDlg panel(1, nullptr);
     panel.resize(224, 75);
     EXPECT_EQ(panel.accessibleName(), QStringLiteral("CGpsInfoDlg"));
-    EXPECT_EQ(panel.speedTitle(), u' ' + skin::LanguageText("driving_speed", 0));
-    EXPECT_EQ(panel.coordinatesTitle(), u' ' + skin::LanguageText("coordinates", 0));
+    EXPECT_EQ(panel.speedTitle(), u' ' + skin::TooltipText("driving_speed"));
+    EXPECT_EQ(panel.coordinatesTitle(), u' ' + skin::TooltipText("coordinates"));
+    // The language file has them (a missing text would read as its key).
+    EXPECT_EQ(panel.speedTitle(), QString::fromUtf8(" 速度"));
+    EXPECT_EQ(panel.coordinatesTitle(), QString::fromUtf8(" 位置"));
     EXPECT_EQ(panel.speedText(), QStringLiteral("000 km/h "));
     EXPECT_EQ(panel.latitudeText(), QString::fromUtf8(" 0° 0’   0 N "));
 
@@ -41,11 +44,10 @@ TEST(CGpsInfoDlg, TextsOfAFixAndWithout) {
     EXPECT_EQ(panel.longitudeText(), QString::fromUtf8("144° 57’ 36.0000 E "));
     // The painted texts are also the panel's description, titles first.
     const QStringList description = panel.accessibleDescription().split(u'\n');
-    EXPECT_EQ(description,
-              (QStringList{panel.speedTitle().trimmed(), QStringLiteral("018 km/h"),
-                           panel.coordinatesTitle().trimmed(),
-                           QString::fromUtf8("-37° 33’ 12.3480 S"),
-                           QString::fromUtf8("144° 57’ 36.0000 E")}));
+    EXPECT_EQ(description, (QStringList{panel.speedTitle().trimmed(), QStringLiteral("018 km/h"),
+                                        panel.coordinatesTitle().trimmed(),
+                                        QString::fromUtf8("-37° 33’ 12.3480 S"),
+                                        QString::fromUtf8("144° 57’ 36.0000 E")}));
 
     // Each bit refreshes only its texts.
     GPS_NODE unknown = Fix(3500.0, 'N', 13900.0, 'E', -1);

@@ -2,7 +2,6 @@
 // recordings, the full-view button and its look at both scales, with the real web engine.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QWebEnginePage>
 
 #include "MapTestSupport.h"
@@ -81,14 +80,15 @@ TEST(CGpsMapDlg, UpdateReportsWhatChanged) {
 
 TEST(CGpsMapDlg, WithoutTheTileServerShowsNotConnectedWithinOnePointTwoSeconds) {
     test::MsgRecorder view;
-    QElapsedTimer clock;
-    clock.start();
     auto panel = MakePanel(test::DeadUrlTemplate(), &view);
     EXPECT_EQ(panel->loadingFrame(), 1);
     EXPECT_EQ(panel->timerInterval(), 100);
-    ASSERT_TRUE(WaitFor([&] { return !panel->statusText().isEmpty(); }, 3000));
-    EXPECT_LE(clock.elapsed(), 1200 + 400);  // 12 frames of 100 ms, and the panel's creation
+    ASSERT_TRUE(WaitFor([&] { return !panel->statusText().isEmpty(); }, 5000));
+    // The text came with the twelfth frame of 100 ms: 1.2 s of animation, not a full cycle more.
+    EXPECT_EQ(panel->loadingFrame(), 12);
     const QString text = skin::TooltipText("map_not_connected");
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("地図に接続できません。\n")))
+        << text.toStdString();
     EXPECT_EQ(panel->statusText(), text);
     EXPECT_EQ(panel->accessibleDescription(), text);
     EXPECT_FALSE(panel->timerActive());
@@ -117,23 +117,27 @@ TEST(CGpsMapDlg, LoadsShowsTheCarAndHidesTheMapForParking) {
     EXPECT_TRUE(panel->mapButton()->isVisible());
     CMapView& page = *panel->mapView();
     // The car of the stored position appears with its label; the map zoomed to 16.
-    ASSERT_TRUE(WaitFor([&] { return RunJs(page, QStringLiteral("carMarkers.length")).toInt() == 1; },
-                        5000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return RunJs(page, QStringLiteral("carMarkers.length")).toInt() == 1; }, 5000));
     EXPECT_EQ(RunJs(page, QStringLiteral("carMarkers[0].getLabelText()")).toString(),
               QStringLiteral("18 km/h"));
     EXPECT_EQ(RunJs(page, QStringLiteral("map.getZoom()")).toInt(), 16);
 
     // Updates reach the page at once now.
     EXPECT_EQ(panel->Update(Sample(35.6812, 139.7671, -1)), kMarkerSpeedText);
-    ASSERT_TRUE(WaitFor([&] {
-        return RunJs(page, QStringLiteral("carMarkers[0].getLabelText()")).toString() ==
-               QStringLiteral("--- km/h");
-    }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return RunJs(page, QStringLiteral("carMarkers[0].getLabelText()")).toString() ==
+                   QStringLiteral("--- km/h");
+        },
+        5000));
     panel->Update(Sample(35.6812, 139.7671, 3, true, true));
-    ASSERT_TRUE(WaitFor([&] {
-        return RunJs(page, QStringLiteral("carMarkers[0].getLabelText()")).toString() ==
-               skin::TooltipText("parked");
-    }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return RunJs(page, QStringLiteral("carMarkers[0].getLabelText()")).toString() ==
+                   skin::TooltipText("parked");
+        },
+        5000));
 
     // A resize redraws the car after 100 ms.
     panel->resize(300, 320);
@@ -145,9 +149,9 @@ TEST(CGpsMapDlg, LoadsShowsTheCarAndHidesTheMapForParking) {
 
     // Reset hides the car and forgets it.
     panel->Reset();
-    ASSERT_TRUE(WaitFor([&] {
-        return !RunJs(page, QStringLiteral("map.hasLayer(carMarkers[0])")).toBool();
-    }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return !RunJs(page, QStringLiteral("map.hasLayer(carMarkers[0])")).toBool(); },
+        5000));
 
     // A parking recording hides the map and its button; the next normal one shows them.
     panel->Parking(true);

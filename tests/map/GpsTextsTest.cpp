@@ -12,12 +12,12 @@ TEST(GpsTexts, InformationSpeedIsThreeDigitKmh) {
         double knots;
         const char* text;
     } cases[] = {
-        {10, "018 km/h "},     // 18.52 km/h, cut
-        {0, "000 km/h "},      {-1, "000 km/h "},
-        {0.3, "000 km/h "},    // 0.55 km/h
-        {60, "111 km/h "},     {600, "1111 km/h "},  // wider than three digits: all shown
+        {10, "018 km/h "},                                           // 18.52 km/h, cut
+        {0, "000 km/h "},  {-1, "000 km/h "},   {0.3, "000 km/h "},  // 0.55 km/h
+        {60, "111 km/h "}, {600, "1111 km/h "},  // wider than three digits: all shown
     };
-    for (const Case& c : cases) EXPECT_EQ(InfoSpeedText(c.knots), QString::fromUtf8(c.text)) << c.knots;
+    for (const Case& c : cases)
+        EXPECT_EQ(InfoSpeedText(c.knots), QString::fromUtf8(c.text)) << c.knots;
 }
 
 TEST(GpsTexts, CoordinatesInDegreesMinutesSeconds) {

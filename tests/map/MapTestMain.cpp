@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QDir>
 
+#include "MapTestSupport.h"
 #include "base/LanguageTable.h"
 #include "platform/Trace.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "skin/SkinImages.h"
 #include "support/TempDir.h"
-#include "MapTestSupport.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -40,7 +40,9 @@ std::filesystem::path& MapTraceFile() {
     return path;
 }
 
-std::string TraceText() { return ReadFileBytes(MapTraceFile()); }
+std::string TraceText() {
+    return ReadFileBytes(MapTraceFile());
+}
 
 QImage Shoot(QWidget& widget, const QString& name) {
     QImage image = widget.grab().toImage();

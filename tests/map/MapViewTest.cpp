@@ -54,13 +54,11 @@ TEST_F(MapPage, LoadCompleteOnceTheTileServerAnswersAndExactlyOnce) {
     EXPECT_EQ(CountOf(recorder_, MapEventCode::Loaded), 1);
     // The start-up view, the controls and the licence's attribution.
     EXPECT_EQ(Zoom(), 3);
-    EXPECT_NEAR(RunJs(*view_, QStringLiteral("map.getCenter().lat")).toDouble(), 35.6812362,
-                1e-6);
+    EXPECT_NEAR(RunJs(*view_, QStringLiteral("map.getCenter().lat")).toDouble(), 35.6812362, 1e-6);
     EXPECT_TRUE(RunJs(*view_, QStringLiteral("!!document.querySelector('.leaflet-control-zoom')"))
                     .toBool());
-    EXPECT_TRUE(
-        RunJs(*view_, QStringLiteral("!!document.querySelector('.leaflet-control-layers')"))
-            .toBool());
+    EXPECT_TRUE(RunJs(*view_, QStringLiteral("!!document.querySelector('.leaflet-control-layers')"))
+                    .toBool());
     EXPECT_TRUE(RunJs(*view_, QStringLiteral("document.querySelector("
                                              "'.leaflet-control-attribution').textContent"))
                     .toString()
@@ -86,8 +84,7 @@ TEST_F(MapPage, ZoomAndDragRaiseChangedAndZoomZeroSnapsToOne) {
     ASSERT_TRUE(WaitFor([&] { return Zoom() == 1; }, 5000));
     const int changed = CountOf(recorder_, MapEventCode::Changed);
     RunJs(*view_, QStringLiteral("map.fire('dragend'); 0"));
-    EXPECT_TRUE(WaitFor([&] { return CountOf(recorder_, MapEventCode::Changed) > changed; },
-                        5000));
+    EXPECT_TRUE(WaitFor([&] { return CountOf(recorder_, MapEventCode::Changed) > changed; }, 5000));
 }
 
 TEST_F(MapPage, SetplayBits) {
@@ -98,9 +95,13 @@ TEST_F(MapPage, SetplayBits) {
     const QString state = QStringLiteral(
         "(function(){var m=carMarkers[0];if(!m)return null;var c=map.getCenter();"
         "return [m.getLatLng().lat,m.getLatLng().lng,m.getLabelText(),m.getIcon().number,"
-        "map.hasLayer(m),c.lat,c.lng,m.getLabel().getElement().textContent];})()");
-    auto read = [&] { return RunJs(*view_, state).toList(); };
-    ASSERT_TRUE(WaitFor([&] { return read().size() == 8; }, 5000));
+        "map.hasLayer(m),c.lat,c.lng,(m.getLabel().getElement()||{}).textContent];})()");
+    auto read = [&] {
+        QVariantList values = RunJs(*view_, state).toList();
+        values.resize(8);  // an answer that is missing fails the checks, not the program
+        return values;
+    };
+    ASSERT_TRUE(WaitFor([&] { return read()[4].toBool(); }, 5000));
     QVariantList s = read();
     EXPECT_DOUBLE_EQ(s[0].toDouble(), 35.5);
     EXPECT_EQ(s[2].toString(), QStringLiteral("18 km/h"));
@@ -151,8 +152,8 @@ TEST_F(MapPage, DoubleClickOnTheCarReportsItsSquare) {
     view_->SetPlay(35.5, 139.5, 0, QStringLiteral("0 km/h"), 15);
     test::Spin(1000);  // the pan to the car ends
     RunJs(*view_, QStringLiteral("carMarkers[0].fire('dblclick'); 0"));
-    ASSERT_TRUE(WaitFor(
-        [&] { return CountOf(recorder_, MapEventCode::MarkerDoubleClicked) == 1; }, 5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return CountOf(recorder_, MapEventCode::MarkerDoubleClicked) == 1; }, 5000));
     const auto& m = recorder_.Messages().back();
     const auto* click = reinterpret_cast<const MarkDBClickData*>(m.lParam);
     ASSERT_EQ(click, &view_->host().lastDoubleClick());

@@ -36,10 +36,11 @@ void TileServer::OnConnection() {
             if (!request.contains("\r\n\r\n")) return;
             ++requests_;
             const bool head = request.startsWith("HEAD");
-            QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
-                                "Cache-Control: no-store\r\nConnection: close\r\n"
-                                "Access-Control-Allow-Origin: *\r\nContent-Length: " +
-                                QByteArray::number(tile_.size()) + "\r\n\r\n";
+            QByteArray answer =
+                "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                "Cache-Control: no-store\r\nConnection: close\r\n"
+                "Access-Control-Allow-Origin: *\r\nContent-Length: " +
+                QByteArray::number(tile_.size()) + "\r\n\r\n";
             if (!head) answer += tile_;
             socket->write(answer);
             socket->disconnectFromHost();
