@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
+#include "map/LocalTileServer.h"
 #include "map/MapWebEngine.h"
 #include "platform/Trace.h"
 
@@ -30,8 +31,20 @@ QString JsonArguments(const QJsonArray& arguments) {
 
 }  // namespace
 
+namespace {
+
+// The tile URL the page uses: a folder of tiles is served over http on 127.0.0.1.
+QString PageTileUrl(const QString& tileUrl, QObject* owner) {
+    if (!QUrl(tileUrl).isLocalFile()) return tileUrl;
+    return (new LocalTileServer(tileUrl, owner))->UrlTemplate();
+}
+
+}  // namespace
+
 CMapView::CMapView(const MapPageOptions& options, QWidget* parent)
-    : QWebEngineView(parent), options_(options), host_(options.tileUrl, options.scale, this) {
+    : QWebEngineView(parent),
+      options_(options),
+      host_(PageTileUrl(options.tileUrl, this), options.scale, this) {
     setObjectName(QStringLiteral("CMapView"));
     setAccessibleName(QStringLiteral("CMapView"));
     InitMapResources();

@@ -2,12 +2,18 @@
 // events through the web channel, and the page functions the viewer calls.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
+#include <QTcpSocket>
 #include <QWebEnginePage>
 
 #include "MapTestSupport.h"
 #include "TileServer.h"
 #include "map/CMapView.h"
+#include "map/LocalTileServer.h"
+#include "map/MapReachability.h"
 #include "skin/SkinTestSupport.h"
+#include "support/TempDir.h"
 
 namespace kx {
 namespace {
@@ -164,6 +170,58 @@ TEST_F(MapPage, DoubleClickOnTheCarReportsItsSquare) {
     EXPECT_LT(click->corners[1], 139.5);
     EXPECT_GT(click->corners[2], 35.5);
     EXPECT_GT(click->corners[3], 139.5);
+}
+
+TEST_F(MapPage, AFolderOfTilesWorksAsTheServerDoes) {
+    // The start-up view at zoom 3 asks for tiles of 3/x/y; one tile is enough for the event.
+    test::TempDir tiles;
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(QColor(200, 220, 200));
+    for (int x = 0; x < 8; ++x) {
+        QDir().mkpath(QString::fromStdString((tiles / "3").string()) +
+                      QStringLiteral("/%1").arg(x));
+        for (int y = 0; y < 8; ++y)
+            tile.save(QString::fromStdString((tiles / "3").string()) +
+                      QStringLiteral("/%1/%2.png").arg(x).arg(y));
+    }
+    const QString folderTemplate =
+        QUrl::fromLocalFile(QString::fromStdString(tiles.path().string())).toString() +
+        QStringLiteral("/{z}/{x}/{y}.png");
+    EXPECT_EQ(MapReachability(folderTemplate, QString(), nullptr).state(),
+              MapReachability::State::Reachable);
+    EXPECT_EQ(MapReachability(QStringLiteral("file:///no/such/folder/{z}/{x}/{y}.png"), QString(),
+                              nullptr)
+                  .state(),
+              MapReachability::State::Unreachable);
+    Load(folderTemplate);
+    EXPECT_TRUE(WaitLoaded());
+
+    // The folder's server answers tile paths of three numbers and nothing else.
+    LocalTileServer server(folderTemplate, nullptr);
+    struct Case {
+        const char* request;
+        const char* status;
+    } cases[] = {
+        {"GET /3/1/2 HTTP/1.1", "HTTP/1.1 200 OK"},
+        {"HEAD /3/1/2 HTTP/1.1", "HTTP/1.1 200 OK"},
+        {"GET /3/1/9 HTTP/1.1", "HTTP/1.1 404 Not Found"},
+        {"GET /../../etc/passwd HTTP/1.1", "HTTP/1.1 400 Bad Request"},
+        {"GET /3/1/2/../../../x HTTP/1.1", "HTTP/1.1 400 Bad Request"},
+        {"GET /3/1/%2e%2e HTTP/1.1", "HTTP/1.1 400 Bad Request"},
+    };
+    for (const Case& c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        ASSERT_TRUE(
+            WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000));
+        socket.write(QByteArray(c.request) + "\r\nHost: x\r\n\r\n");
+        WaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+        const QByteArray answer = socket.readAll();
+        EXPECT_TRUE(answer.startsWith(c.status)) << c.request << ": " << answer.left(40).data();
+        if (QByteArray(c.request).startsWith("GET /3/1/2 ")) {
+            EXPECT_TRUE(answer.contains("\x89PNG"));
+        }
+    }
 }
 
 TEST(CMapView, CallsWithoutThePageAreTracedAndRefused) {
