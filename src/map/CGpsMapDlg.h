@@ -75,7 +75,7 @@ class CGpsMapDlg : public QWidget {
     CMapView* view_ = nullptr;
     CMapBut* button_ = nullptr;
     MapReachability* probe_ = nullptr;
-    QBasicTimer timer_;
+    QBasicTimer timer_;  // the map page timer (1237): loading frames, then the car's redraw
     int timerInterval_ = 0;
     int loadingFrame_ = 1;
     bool notReady_ = true;
