@@ -14,6 +14,8 @@
 #include "format/dialogs/CFmtDlg.h"
 #include "library/panels/CToolBarDlg.h"
 #include "library/CardDiscovery.h"
+#include "map/CGpsInfoDlg.h"
+#include "map/CGpsMapDlg.h"
 #include "library/FileEntry.h"
 #include "platform/qt/PostMsg.h"
 
@@ -39,8 +41,10 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     title_ = new CTitleBar(this, s, this);
     toolBar_ = new CToolBarDlg(context_.cards, this, s, this);
     auto* fileList = new FileListPlaceholder(context_.settings, this, this);
-    gpsInfo_ = new CPanelPlaceholder(QStringLiteral("CGpsInfoDlg"), this);
-    map_ = new MapPanelPlaceholder(this, this);
+    gpsInfoDlg_ = new CGpsInfoDlg(s, this);
+    gpsMapDlg_ = new CGpsMapDlg(MapPageOptions::FromSettings(context_.settings, s), this, this);
+    gpsInfo_ = gpsInfoDlg_;
+    map_ = gpsMapDlg_;
     auto* control = new ControlPanelPlaceholder(context_.settings, this, s, this);
     auto* timeline = new TimelinePlaceholder(this);
     fileList_ = fileList;
@@ -309,6 +313,8 @@ void CMainView::OnFullView(int which, bool) {
             window()->showNormal();
         }
     }
+    // The map's button shows the state, also when Escape or the video left the map full view.
+    gpsMapDlg_->SetFullViewButton(mapFull_);
     Relayout();
 }
 

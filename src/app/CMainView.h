@@ -14,6 +14,8 @@
 namespace kx {
 
 class CardDiscovery;
+class CGpsInfoDlg;
+class CGpsMapDlg;
 class CSizeLine;
 class CSplitLine;
 class CTitleBar;
@@ -51,6 +53,8 @@ class CMainView : public QWidget {
     QWidget* fileListPanel() const { return fileList_; }
     QWidget* gpsInfoPanel() const { return gpsInfo_; }
     QWidget* mapPanel() const { return map_; }
+    CGpsInfoDlg* gpsInfoDlg() const { return gpsInfoDlg_; }
+    CGpsMapDlg* gpsMapDlg() const { return gpsMapDlg_; }
     QWidget* controlPanel() const { return control_; }
     QWidget* timelinePanel() const { return timeline_; }
 
@@ -109,6 +113,8 @@ class CMainView : public QWidget {
     QWidget* fileList_;
     QWidget* gpsInfo_;
     QWidget* map_;
+    CGpsInfoDlg* gpsInfoDlg_;
+    CGpsMapDlg* gpsMapDlg_;
     QWidget* control_;
     QWidget* timeline_;
     FileListPort* fileListPort_;
