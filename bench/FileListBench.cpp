@@ -1,10 +1,11 @@
 // Scan and Fill of a folder of recordings into the real file list panel (offscreen), and a
-// filter toggle (driven by bench/filelist). Prints one JSON line per figure, wall-clock
-// milliseconds of one run each; the script takes the median of several runs.
+// filter toggle (driven by bench/filelist). Prints one JSON line per figure, milliseconds of
+// processor time of the user-interface thread for one run each (a machine shared with other
+// work inflates the wall clock, not this); the script takes the median of several runs.
 //   kx_bench_filelist FOLDER
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -25,11 +26,16 @@ void Report(const char* name, double value) {
         << ",\"unit\":\"ms\"}\n";
 }
 
+double ThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double Time(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = ThreadMs();
     work();
-    return timer.nsecsElapsed() / 1e6;
+    return ThreadMs() - start;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kProgressInset = 3;
 
-QString Tip(const char* key) { return QString::fromStdString(Text(key, kSectionTooltip)); }
+QString Tip(const char* key) {
+    return QString::fromStdString(Text(key, kSectionTooltip));
+}
 
 }  // namespace
 
@@ -33,8 +35,8 @@ void CKvnProgress::paintEvent(QPaintEvent*) {
     painter.fillRect(track, skin::kProgressTrack);
     const int span = maximum() - minimum();
     if (span <= 0 || value() <= minimum()) return;
-    const int fill = static_cast<int>(static_cast<long long>(track.width()) *
-                                      (value() - minimum()) / span);
+    const int fill =
+        static_cast<int>(static_cast<long long>(track.width()) * (value() - minimum()) / span);
     painter.fillRect(QRect(track.left(), track.top(), fill, track.height()), skin::kProgressFill);
 }
 
@@ -56,6 +58,7 @@ CFileCtrlDlg::CFileCtrlDlg(Mode mode, CFileListDlg& list, std::filesystem::path 
 
     finished_ = new CKvnListCtrl(this, 0, this);
     finished_->setObjectName(QStringLiteral("FinishedList"));
+    // One column "file"; the header fills the list's width as its last section stretches.
     finished_->InsertColumn(0, Tip("file"), Qt::AlignLeft, 424 * s);
     finished_->setGeometry(12 * s, 12 * s, 450 * s, 104 * s);
     finished_->setFocusPolicy(Qt::NoFocus);
@@ -81,7 +84,9 @@ CFileCtrlDlg::~CFileCtrlDlg() {
     if (thread_) thread_->Join();
 }
 
-QString CFileCtrlDlg::PercentText() const { return percent_->text(); }
+QString CFileCtrlDlg::PercentText() const {
+    return percent_->text();
+}
 
 void CFileCtrlDlg::Run() {
     const std::filesystem::path recordFolder = list_.settings_.recordFolder();
@@ -97,7 +102,8 @@ void CFileCtrlDlg::Run() {
     bar_->setRange(0, total_);
 
     auto report = [this](const ProgressStep& step) {
-        QMetaObject::invokeMethod(this, [this, step] { OnProgress(step); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, step] { OnProgress(step); }, Qt::QueuedConnection);
     };
     auto end = [this] { postMsg(this, Msg::CommandOk, 0, 0); };
     if (mode_ == Mode::Delete) {

@@ -40,12 +40,14 @@ struct FilterLook {
 };
 // Front, rear, normal, event, parking, manual.
 constexpr FilterLook kFilterLooks[kFilterCount] = {
-    {skin::kBtnFilterFront, "front"},    {skin::kBtnFilterRear, "rear"},
-    {skin::kBtnFilterNormal, "w_normal"}, {skin::kBtnFilterEvent, "w_event"},
+    {skin::kBtnFilterFront, "front"},       {skin::kBtnFilterRear, "rear"},
+    {skin::kBtnFilterNormal, "w_normal"},   {skin::kBtnFilterEvent, "w_event"},
     {skin::kBtnFilterParking, "w_parking"}, {skin::kBtnFilterManual, "manual"},
 };
 
-QString Tip(const char* key) { return QString::fromStdString(Text(key, kSectionTooltip)); }
+QString Tip(const char* key) {
+    return QString::fromStdString(Text(key, kSectionTooltip));
+}
 
 // Whether partner's name has `letter` where name has its camera letter, and both agree before
 // it: the rear (or front) file of the same two-camera recording.
@@ -65,8 +67,8 @@ FileListAsk FileListAsk::Interactive() {
     FileListAsk ask;
     ask.folder = [](QWidget* parent,
                     const std::filesystem::path& start) -> std::optional<std::filesystem::path> {
-        QString chosen = QFileDialog::getExistingDirectory(
-            parent, QString(), QString::fromStdString(start.string()));
+        QString chosen = QFileDialog::getExistingDirectory(parent, QString(),
+                                                           QString::fromStdString(start.string()));
         if (chosen.isEmpty()) return std::nullopt;
         return std::filesystem::path(chosen.toStdString());
     };
@@ -326,8 +328,8 @@ bool CFileListDlg::PlayNext() {
     if (playingRow_ < 0 || playingRow_ >= static_cast<int>(rows_.size())) return false;
     // Newest first: the next recording in time is the row above.
     for (int row = playingRow_ - 1; row >= 0; --row) {
-        if (playingCamera_ != 'N' && CameraLetterOf(*rows_[static_cast<std::size_t>(row)]) !=
-                                         playingCamera_)
+        if (playingCamera_ != 'N' &&
+            CameraLetterOf(*rows_[static_cast<std::size_t>(row)]) != playingCamera_)
             continue;
         PlayRow(row, 0);
         return true;
@@ -381,9 +383,9 @@ void CFileListDlg::ReportFailures(const std::vector<RecordingFailure>& failures)
     if (failures.empty() || !ask_.tell) return;
     QString text = QString::fromStdString(Text("unknown_error", kSectionTooltip));
     for (const RecordingFailure& failure : failures)
-        text += QStringLiteral("\n%1 (%2)")
-                    .arg(QString::fromStdString(failure.name),
-                         QString::fromStdString(failure.reason));
+        text +=
+            QStringLiteral("\n%1 (%2)")
+                .arg(QString::fromStdString(failure.name), QString::fromStdString(failure.reason));
     ask_.tell(this, text, kMsgBoxError);
 }
 
@@ -548,8 +550,8 @@ bool CFileListDlg::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == listCtrl_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const int current = listCtrl_->currentIndex().isValid() ? listCtrl_->currentIndex().row()
-                                                                : -1;
+        const int current =
+            listCtrl_->currentIndex().isValid() ? listCtrl_->currentIndex().row() : -1;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             ActivateRow(current);
             return true;

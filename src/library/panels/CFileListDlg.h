@@ -42,8 +42,8 @@ class CFileListDlg : public QWidget {
     Q_OBJECT
   public:
     // view receives the play requests (0x469); playChange and timeline may be null.
-    CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeFlags* playChange,
-                 int scale, QWidget* parent);
+    CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeFlags* playChange, int scale,
+                 QWidget* parent);
     ~CFileListDlg() override;
 
     // The timeline receives the current day map at once and every new one after it.

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <algorithm>
 
-#include "library/panels/CFileListDlg.h"
-#include "library/panels/FileListFixture.h"
 #include "base/LanguageTable.h"
 #include "library/RecordingName.h"
+#include "library/panels/CFileListDlg.h"
+#include "library/panels/FileListFixture.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnListCtrl.h"
@@ -32,13 +32,12 @@ using Names = std::vector<std::string>;
 // character 1 plays the rear as well, F three places from the end is the front camera.
 const char* const kAvi = "mot1abcdef20190414_101010_FXE";
 
-const Names kCard = {
-    "20190412_153010_NR.mp4", "20190412_153010_NF.mp4", "20190412_153010_N.gps",
-    "20190412_160000_EF.mp4", "20190412_160000_ER.mp4", "20190413_080000_PF.mp4",
-    "20190413_090000_ML.mp4", "20190411_120000_NF.mp4",
-    "20190411_000000_NF.mp4",  // time 0: not listed
-    "19700101_120000_NF.mp4",  // before 1971: not listed
-    std::string(kAvi) + ".avi"};
+const Names kCard = {"20190412_153010_NR.mp4",  "20190412_153010_NF.mp4", "20190412_153010_N.gps",
+                     "20190412_160000_EF.mp4",  "20190412_160000_ER.mp4", "20190413_080000_PF.mp4",
+                     "20190413_090000_ML.mp4",  "20190411_120000_NF.mp4",
+                     "20190411_000000_NF.mp4",  // time 0: not listed
+                     "19700101_120000_NF.mp4",  // before 1971: not listed
+                     std::string(kAvi) + ".avi"};
 const Names kAllRows = {kAvi,
                         "20190413_090000_ML",
                         "20190413_080000_PF",
@@ -79,14 +78,20 @@ TEST(FileListDlgTest, FiltersAndTheDateFilterChooseTheRowsWhileTheTotalCountsThe
         Names gone;
     };
     const Case cases[] = {
-        {"rear off: rear files go, camera L stays", kFilterRear, 0,
+        {"rear off: rear files go, camera L stays",
+         kFilterRear,
+         0,
          {"20190412_160000_ER", "20190412_153010_NR"}},
-        {"front off: camera L stays", kFilterFront, 0,
+        {"front off: camera L stays",
+         kFilterFront,
+         0,
          {kAvi, "20190413_080000_PF", "20190412_160000_EF", "20190412_153010_NF",
           "20190411_120000_NF"}},
         {"event off", 3, 0, {kAvi, "20190412_160000_EF", "20190412_160000_ER"}},
         {"parking off", 4, 0, {"20190413_080000_PF"}},
-        {"one day", -1, 20190412,
+        {"one day",
+         -1,
+         20190412,
          {kAvi, "20190413_090000_ML", "20190413_080000_PF", "20190411_120000_NF"}},
     };
     for (const Case& c : cases) {
@@ -137,9 +142,8 @@ TEST(FileListDlgTest, PlayRequestsSetBit31OnlyForAListedPartner) {
         FileListFixture fixture(kCard);
         if (!c.pip) {
             fixture.settings.WriteInt("video_pip", 0);
-            fixture.settings.Load({fixture.dir / "documents", fixture.dir / "videos",
-                                   test::BinDir()},
-                                  "1.05", 1);
+            fixture.settings.Load(
+                {fixture.dir / "documents", fixture.dir / "videos", test::BinDir()}, "1.05", 1);
             fixture.settings.SetRecordFolder(fixture.record());
         }
         CFileListDlg& list = fixture.List();
@@ -369,7 +373,8 @@ TEST(FileListDlgTest, LayoutFollowsThePanelSizeAtBothScales) {
         FileListFixture fixture(kCard, s);
         CFileListDlg& list = fixture.List();
         const int w = list.width(), h = list.height();
-        EXPECT_EQ(list.PathBox(), QRect(QPoint(3, 23 * s + 6), QPoint(w - 18 * s - 4, 41 * s + 10)));
+        EXPECT_EQ(list.PathBox(),
+                  QRect(QPoint(3, 23 * s + 6), QPoint(w - 18 * s - 4, 41 * s + 10)));
         EXPECT_EQ(list.listCtrl()->geometry(),
                   QRect(3, 41 * s + 13, w - 6, h - 41 * s - 23 * s - 17));
         EXPECT_EQ(list.copyButton()->geometry(), QRect(3, h - 23 * s - 3, (w - 9) / 2, 23 * s));

@@ -91,8 +91,9 @@ class FileListFixture {
             list_ = std::make_unique<CFileListDlg>(settings, &view, &flags, scale_, nullptr);
             list_->SetTimeline(&timeline);
             FileListAsk ask;
-            ask.folder = [this](QWidget*, const std::filesystem::path& start)
-                -> std::optional<std::filesystem::path> {
+            ask.folder =
+                [this](QWidget*,
+                       const std::filesystem::path& start) -> std::optional<std::filesystem::path> {
                 pickerStarts.push_back(start);
                 return chosenFolder;
             };
