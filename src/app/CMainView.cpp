@@ -12,6 +12,7 @@
 #include "app/PlayChange.h"
 #include "base/ViewerSettings.h"
 #include "format/dialogs/CFmtDlg.h"
+#include "library/panels/CFileListDlg.h"
 #include "library/panels/CToolBarDlg.h"
 #include "library/CardDiscovery.h"
 #include "map/CGpsInfoDlg.h"
@@ -24,6 +25,31 @@ namespace {
 
 const QColor kBorderColour(35, 24, 22);
 const QColor kViewBackground(48, 48, 48);
+
+// The file list as the main view's FileListPort; a child of the view, which thus owns it.
+class FileListPortOf : public QObject, public FileListPort {
+  public:
+    FileListPortOf(CFileListDlg& list, QObject* parent) : QObject(parent), list_(list) {}
+    bool PlayNext() override { return list_.PlayNext(); }
+    void ForgetPlayingRow() override { list_.ForgetPlayingRow(); }
+    void Rescan() override { list_.Scan(); }
+
+  private:
+    CFileListDlg& list_;
+};
+
+// The viewer's busy flag and wait indicator as the file list sees them.
+class ViewerPlayChangeFlags : public PlayChangeFlags {
+  public:
+    bool busy() const override { return ViewerPlayChange().busy(); }
+    void SetBusy(bool busy) override { ViewerPlayChange().SetBusy(busy); }
+    void RaiseWait() override { ViewerPlayChange().RaiseWait(); }
+};
+
+PlayChangeFlags* FileListPlayChange() {
+    static ViewerPlayChangeFlags flags;
+    return &flags;
+}
 
 }  // namespace
 
@@ -40,7 +66,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
 
     title_ = new CTitleBar(this, s, this);
     toolBar_ = new CToolBarDlg(context_.cards, this, s, this);
-    auto* fileList = new FileListPlaceholder(context_.settings, this, this);
+    auto* fileList = new CFileListDlg(context_.settings, this, FileListPlayChange(), s, this);
     gpsInfoDlg_ = new CGpsInfoDlg(s, this);
     gpsMapDlg_ = new CGpsMapDlg(MapPageOptions::FromSettings(context_.settings, s), this, this);
     gpsInfo_ = gpsInfoDlg_;
@@ -50,7 +76,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     fileList_ = fileList;
     control_ = control;
     timeline_ = timeline;
-    SetPorts(fileList, control, timeline);
+    SetPorts(new FileListPortOf(*fileList, this), control, timeline);
     // The format dialog tells this view of a changed card with 0x46B when it is done.
     connect(toolBar_, &CToolBarDlg::formatRequested, this, [this] {
         auto* format = new CFmtDlg(context_.cards, context_.settings, this, context_.scale,

@@ -1,11 +1,29 @@
 #include "library/FileJobs.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "platform/Trace.h"
 
 namespace kx {
+
+namespace {
+
+// The reason part of a report line "path: reason".
+std::string ReasonOf(const std::string& failed) {
+    const std::size_t colon = failed.rfind(": ");
+    return colon == std::string::npos ? failed : failed.substr(colon + 2);
+}
+
+// Adds a failure for the name when the report of its set holds one.
+void NoteFailure(const std::string& name, const FileSetReport& report,
+                 std::vector<RecordingFailure>& failures) {
+    if (!report.failed.empty()) failures.push_back({name, ReasonOf(report.failed.front())});
+}
+
+}  // namespace
 
 std::string ProgressText(int percent) {
     char text[16];
@@ -32,7 +50,12 @@ CopyJobResult CopyRecordings(std::span<const FileEntry* const> entries,
     FolderNames source(recordFolder);
     for (const FileEntry* entry : entries) {
         if (!entry) continue;
-        result.files.Append(CopyFileSet(*entry, source, destination));
+        FileSetReport report = CopyFileSet(*entry, source, destination);
+        if (!source.Find(entry->FileName()))  // sidecars may be missing; the recording not
+            result.failures.push_back({entry->name, std::strerror(ENOENT)});
+        else
+            NoteFailure(entry->name, report, result.failures);
+        result.files.Append(report);
         result.done.push_back(entry->name);
         if (progress) progress->Step(entry->name);
     }
@@ -50,7 +73,9 @@ DeleteJobResult DeleteRecordings(CFileList& list, std::span<const std::string> n
     for (FileEntry* entry = list.head(); entry;) {
         FileEntry* following = entry->next;
         if (nextName < names.size() && entry->name == names[nextName]) {
-            result.files.Append(DeleteFileSet(*entry, folder));
+            FileSetReport report = DeleteFileSet(*entry, folder);
+            NoteFailure(entry->name, report, result.failures);
+            result.files.Append(report);
             result.done.push_back(entry->name);
             result.removedEntries.push_back(list.Unlink(entry));
             if (progress) progress->Step(names[nextName]);

@@ -50,9 +50,18 @@ class ProgressCounter {
     bool pause_;
 };
 
+// A recording of which at least one file could not be copied or deleted, with the first
+// reason met.
+struct RecordingFailure {
+    std::string name;
+    std::string reason;
+    bool operator==(const RecordingFailure&) const = default;
+};
+
 struct CopyJobResult {
     std::vector<std::string> done;  // names copied, in order
     FileSetReport files;
+    std::vector<RecordingFailure> failures;
 };
 
 // Copies the file set of each entry from the record folder to the destination folder.
@@ -65,6 +74,7 @@ struct DeleteJobResult {
     std::vector<std::string> done;      // names deleted, in list order
     std::vector<std::string> notFound;  // names that matched no entry in list order
     FileSetReport files;
+    std::vector<RecordingFailure> failures;
     // The day map of the entries that remain and pass the filter, and their count.
     std::unique_ptr<DayMap> dayMap;
     int remaining = 0;

@@ -49,6 +49,13 @@ class KvnListModel : public QAbstractTableModel {
     void InsertColumn(int column, const QString& title, Qt::Alignment alignment);
     Qt::Alignment ColumnAlignment(int column) const;
     int InsertRow(int row, const QString& text, int icon);
+    // Appends many rows at once (one notice to the view: a list of 100,000 rows fills fast).
+    struct NewRow {
+        QString text;
+        int icon = skin::kNoImage;
+        std::uintptr_t data = 0;
+    };
+    void AppendRows(std::vector<NewRow> rows);
     void RemoveRow(int row);
     void Clear();
     bool SetText(int row, int column, const QString& text);

@@ -78,6 +78,21 @@ int KvnListModel::InsertRow(int row, const QString& text, int icon) {
     return row;
 }
 
+void KvnListModel::AppendRows(std::vector<NewRow> rows) {
+    if (rows.empty()) return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    rows_.reserve(rows_.size() + rows.size());
+    for (NewRow& row : rows) {
+        Row entry;
+        entry.texts.push_back(std::move(row.text));
+        entry.icon = row.icon;
+        entry.data = row.data;
+        rows_.push_back(std::move(entry));
+    }
+    endInsertRows();
+}
+
 void KvnListModel::RemoveRow(int row) {
     if (!Valid(row)) return;
     beginRemoveRows({}, row, row);

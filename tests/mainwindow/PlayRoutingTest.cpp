@@ -2,8 +2,8 @@
 // panels, and the real file list skipping a recording that cannot be opened.
 #include <gtest/gtest.h>
 
-#include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
+#include "library/panels/CFileListDlg.h"
 #include "library/panels/CToolBarDlg.h"
 #include "library/FileEntry.h"
 #include "mainwindow/MainWindowFixture.h"
@@ -96,8 +96,9 @@ TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera
     test::MakeCameraCard(fixture.Volume("cardA"));
     fixture.StartUp();
     CMainView& view = fixture.View();
-    auto* list = dynamic_cast<FileListPlaceholder*>(view.fileListPanel());
+    auto* list = dynamic_cast<CFileListDlg*>(view.fileListPanel());
     ASSERT_NE(list, nullptr);
+    FileListPort& listPort = view.fileListPort();
     // The file list is real; the player records and refuses the first recording.
     struct RefusingPlayer : test::RecordingPanels {
         std::vector<std::string> opened;
@@ -106,14 +107,14 @@ TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera
             return opened.size() > 1;
         }
     } player;
-    view.SetPorts(list, &player, &fixture.panels);
+    view.SetPorts(&listPort, &player, &fixture.panels);
 
-    FileEntry* oldestFront = nullptr;
-    for (FileEntry* e = list->list().head(); e; e = e->next)
-        if (e->name == "20240102_100000_NF") oldestFront = e;
-    ASSERT_NE(oldestFront, nullptr);
+    int oldestFront = -1;
+    for (std::size_t row = 0; row < list->Rows().size(); ++row)
+        if (list->Rows()[row]->name == "20240102_100000_NF") oldestFront = static_cast<int>(row);
+    ASSERT_GE(oldestFront, 0);
     ViewerPlayChange().SetBusy(false);
-    list->Play(oldestFront);
+    list->ActivateRow(oldestFront);
     MainWindowFixture::Process();
     EXPECT_EQ(player.opened, (std::vector<std::string>{"20240102_100000_NF", "20240102_100100_NF"}));
     EXPECT_EQ(view.toolBar()->fileName(), QStringLiteral("20240102_100100_NF"));
