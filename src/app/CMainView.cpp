@@ -15,12 +15,20 @@
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
 #include "platform/qt/PostMsg.h"
+#include "player/timeline/CTimeLineDlg.h"
 
 namespace kx {
 namespace {
 
 const QColor kBorderColour(35, 24, 22);
 const QColor kViewBackground(48, 48, 48);
+
+// The timeline panel as the main view reaches it.
+class TimelinePanel final : public CTimeLineDlg, public TimelinePort {
+  public:
+    using CTimeLineDlg::CTimeLineDlg;
+    void Clear() override { CTimeLineDlg::Clear(); }
+};
 
 }  // namespace
 
@@ -41,7 +49,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     gpsInfo_ = new CPanelPlaceholder(QStringLiteral("CGpsInfoDlg"), this);
     map_ = new MapPanelPlaceholder(this, this);
     auto* control = new ControlPanelPlaceholder(context_.settings, this, s, this);
-    auto* timeline = new TimelinePlaceholder(this);
+    auto* timeline = new TimelinePanel(nullptr, nullptr, s, this);
     fileList_ = fileList;
     control_ = control;
     timeline_ = timeline;
