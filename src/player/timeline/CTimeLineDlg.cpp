@@ -70,7 +70,8 @@ void CTimeLineDlg::paintEvent(QPaintEvent*) {
     const int icon = 16 * s_;
     const skin::ImageStrip& legend = skin::StripImage(skin::Strip::Legend, s_);
 
-    // The row letters beside the timeline's rows, with the two most common kinds' colours.
+    // The row letters beside the timeline's rows; beside the hour and minute rows the colours
+    // of the two most common kinds.
     const char* letters[3] = {"H", "M", "S"};
     for (int row = 0; row < 3; ++row) {
         const QRect band(right - letterWidth, 11 + (16 + 30 * row) * s_, letterWidth, 10 * s_);
@@ -78,10 +79,10 @@ void CTimeLineDlg::paintEvent(QPaintEvent*) {
                          QString::fromLatin1(letters[row]));
     }
     const int iconX = right - letterWidth - kLegendGap - icon;
-    legend.Draw(painter, skin::kLegendKindNormal,
-                QRect(iconX, 11 + 28 * s_ - icon / 2 + 3 * s_, icon, icon));
-    legend.Draw(painter, skin::kLegendKindEvent,
-                QRect(iconX, 11 + 58 * s_ - icon / 2 + 3 * s_, icon, icon));
+    const int kinds[2] = {skin::kLegendKindNormal, skin::kLegendKindEvent};
+    for (int row = 0; row < 2; ++row)
+        legend.Draw(painter, kinds[row],
+                    QRect(iconX, 11 + (21 + 30 * row) * s_ - icon / 2, icon, icon));
 
     // "G" beside the graph with the three axis colours.
     const QRect graph = graph_->geometry();
