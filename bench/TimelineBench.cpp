@@ -112,13 +112,11 @@ int main(int argc, char** argv) {
     QImage target(panel.size(), QImage::Format_RGB32);
 
     // Alternating between two cells of the same hour.
-    Report("position_update_frame", Median(rounds, [&](int i) {
-               line.SetPosition(i % 2 == 0 ? 60 : 120);
-           }));
+    Report("position_update_frame",
+           Median(rounds, [&](int i) { line.SetPosition(i % 2 == 0 ? 60 : 120); }));
     // Alternating between 10:31 and 11:01.
-    Report("position_update_hour", Median(rounds, [&](int i) {
-               line.SetPosition(i % 2 == 0 ? 60 : 1860);
-           }));
+    Report("position_update_hour",
+           Median(rounds, [&](int i) { line.SetPosition(i % 2 == 0 ? 60 : 1860); }));
     Report("panel_full_repaint", Median(rounds, [&](int) {
                QPainter painter(&target);
                panel.render(&painter);

@@ -60,8 +60,12 @@ TEST_P(CalendarAtScale, MonthsBetweenTheOldestAndTheNewestRecording) {
     EXPECT_TRUE(calendar.StepMonth(1));
     EXPECT_FALSE(calendar.StepMonth(1));  // never June
     EXPECT_EQ(calendar.MonthText(), "2019.05");
-    EXPECT_TRUE(calendar.accessibleDescription().startsWith("2019.05; days with recordings: 5, 31"));
+    EXPECT_TRUE(
+        calendar.accessibleDescription().startsWith("2019.05; days with recordings: 5, 31"));
     EXPECT_EQ(calendar.accessibleName(), "CKvnCalendar");
+    // The arrows are named by their tooltips from the language table.
+    EXPECT_EQ(calendar.backButton()->accessibleName(), QString::fromUtf8("前月"));
+    EXPECT_EQ(calendar.forwardButton()->accessibleName(), QString::fromUtf8("翌月"));
 }
 
 TEST_P(CalendarAtScale, DayColoursAndTheRedSunday) {
@@ -77,8 +81,8 @@ TEST_P(CalendarAtScale, DayColoursAndTheRedSunday) {
     EXPECT_EQ(Darkest(image, calendar.DayRect(4)), QColor(188, 188, 188));  // no recordings
     EXPECT_EQ(Darkest(image, calendar.DayRect(5)), QColor(5, 5, 5));
     EXPECT_TRUE(HasReddish(image, QRect(0, 22 * s() + 6, calendar.width() / 7, 16 * s())));
-    EXPECT_FALSE(HasReddish(image, QRect(calendar.width() / 7, 22 * s() + 6,
-                                         calendar.width() / 7, 16 * s())));
+    EXPECT_FALSE(HasReddish(
+        image, QRect(calendar.width() / 7, 22 * s() + 6, calendar.width() / 7, 16 * s())));
 
     // The selected day is drawn in white on the selection image.
     QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.DayRect(12).center());
@@ -106,9 +110,8 @@ TEST(Calendar, ClicksSelectMoveAndRemoveTheSelection) {
     click(12);
     EXPECT_FALSE(calendar.hasSelection());
     using test::PostedMsg;
-    EXPECT_EQ(owner.Messages(), (std::vector<PostedMsg>{{Msg::Seek, 0, 1},
-                                                        {Msg::Seek, 0, 1},
-                                                        {Msg::Seek, 0, 0}}));
+    EXPECT_EQ(owner.Messages(),
+              (std::vector<PostedMsg>{{Msg::Seek, 0, 1}, {Msg::Seek, 0, 1}, {Msg::Seek, 0, 0}}));
     // New dates clear the selection; Show date moves to that month.
     click(5);
     calendar.SetDates({20190505, 20190512, 20190603});

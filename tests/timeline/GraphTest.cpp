@@ -44,15 +44,14 @@ TEST(GraphCells, PeakDeviationFromTheMovingAverage) {
     // The first sample has nothing to compare with.
     EXPECT_EQ(Cells(60, 1, Records({{0, 100, -100, 250}})).values[0][0], 0);
     // 0, 0, 0, then 100 in the same cell: 100 above the average of the window.
-    GraphCells jump = Cells(60, 1, Records({{0, 0, 0, 0}, {100, 0, 0, 0}, {200, 0, 0, 0},
-                                            {300, 100, 0, -40}}));
+    GraphCells jump =
+        Cells(60, 1, Records({{0, 0, 0, 0}, {100, 0, 0, 0}, {200, 0, 0, 0}, {300, 100, 0, -40}}));
     EXPECT_EQ(jump.values[0][0], 100);
     EXPECT_EQ(jump.values[1][0], 0);
     EXPECT_EQ(jump.values[2][0], -40);
     // Raw values are cut to +-250 before they enter the window: 1000 counts as 250, and the
     // following 0 is 125 below the average (0 + 250) / 2.
-    GraphCells cut = Cells(60, 1, Records({{0, 0, 0, 0}, {100, 1000, -1000, 0},
-                                           {1000, 0, 0, 0}}));
+    GraphCells cut = Cells(60, 1, Records({{0, 0, 0, 0}, {100, 1000, -1000, 0}, {1000, 0, 0, 0}}));
     EXPECT_EQ(cut.values[0][0], 250);
     EXPECT_EQ(cut.values[1][0], -250);
     EXPECT_EQ(cut.values[0][1], -125);
@@ -61,11 +60,12 @@ TEST(GraphCells, PeakDeviationFromTheMovingAverage) {
 
 TEST(GraphCells, WindowKeepsTheLastTwentyValues) {
     std::vector<std::uint8_t> bytes;
-    // 20 samples of 100 in cell 0, then 20 of 0 in cell 1, then 10 in cell 2: with a window of
-    // 20 the average is 0 by then, so cell 2 holds 10.
+    // 20 samples of 100 in cell 0, 19 of 0 in cell 1, then 10 in cell 2: the window then holds
+    // one 100 and nineteen 0s, average 5, so cell 2 holds 5 (a window one longer or shorter
+    // would give 1 or 10).
     std::vector<Sample> samples;
     for (int i = 0; i < 20; ++i) samples.push_back({static_cast<std::uint32_t>(i * 10), 100, 0, 0});
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 19; ++i)
         samples.push_back({static_cast<std::uint32_t>(1000 + i * 10), 0, 0, 0});
     samples.push_back({2000, 10, 0, 0});
     for (const Sample& s : samples) {
@@ -73,7 +73,7 @@ TEST(GraphCells, WindowKeepsTheLastTwentyValues) {
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     GraphCells cells = Cells(60, 1, bytes);
-    EXPECT_EQ(cells.values[0][2], 10);
+    EXPECT_EQ(cells.values[0][2], 5);
     EXPECT_EQ(cells.values[0][1], -100);  // the first 0 after twenty 100s
 }
 
@@ -88,8 +88,8 @@ TEST(GraphCells, CellsOfARecordingAndSamplesBeyondThem) {
     }
     // 3 s cells: a sample at 123 s lies in cell 41, beyond the last; it and all after it are
     // ignored even when a later one would fit.
-    GraphCells cells = Cells(125, 3, Records({{0, 0, 0, 0}, {122000, 50, 0, 0},
-                                              {123000, 90, 0, 0}, {0, 200, 0, 0}}));
+    GraphCells cells = Cells(
+        125, 3, Records({{0, 0, 0, 0}, {122000, 50, 0, 0}, {123000, 90, 0, 0}, {0, 200, 0, 0}}));
     EXPECT_EQ(cells.values[0][40], 50);
     EXPECT_EQ(cells.values[0][0], 0);
     // A truncated last record is not read.
@@ -122,7 +122,8 @@ class GraphWidget : public testing::TestWithParam<int> {
 };
 
 TEST_P(GraphWidget, DrawsBackgroundsLinesAndFrames) {
-    CKvn3GFLine graph(&owner, [this] { return busy; }, s());
+    CKvn3GFLine graph(
+        &owner, [this] { return busy; }, s());
     graph.resize(480 * s(), kGraphHeightUnits * s());
     graph.show();
     std::vector<std::uint8_t> bytes = Records({{0, 0, 0, 0}, {500, 0, 0, 0}, {5000, 150, 0, 0}});
@@ -156,7 +157,8 @@ TEST_P(GraphWidget, DrawsBackgroundsLinesAndFrames) {
 }
 
 TEST_P(GraphWidget, ClicksPostTheCellsSecondsUntilPlaybackReachesIt) {
-    CKvn3GFLine graph(&owner, [this] { return busy; }, s());
+    CKvn3GFLine graph(
+        &owner, [this] { return busy; }, s());
     graph.resize(480 * s(), kGraphHeightUnits * s());
     graph.show();
     graph.Load(125, nullptr, 0, 3);  // 41 cells of 3 s

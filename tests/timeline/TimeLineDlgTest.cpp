@@ -5,8 +5,8 @@
 
 #include <QTest>
 
-#include "platform/qt/InterfaceFonts.h"
 #include "base/LanguageTable.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "player/timeline/CKvn3GFLine.h"
 #include "player/timeline/CKvnCalendar.h"
 #include "player/timeline/CKvnTimeLine.h"
@@ -45,11 +45,10 @@ struct Panel {
     }
     void Started(const FileEntry& entry, int hour = -1, int minute = -1) {
         list.busy = false;
-        dlg->RecordingStarted(entry, entry.date, hour >= 0 ? hour : entry.time / 10000,
-                              minute >= 0 ? minute : entry.time / 100 % 100,
-                              entry.time / 10000 * 3600 + entry.time / 100 % 100 * 60 +
-                                  entry.time % 100,
-                              false);
+        dlg->RecordingStarted(
+            entry, entry.date, hour >= 0 ? hour : entry.time / 10000,
+            minute >= 0 ? minute : entry.time / 100 % 100,
+            entry.time / 10000 * 3600 + entry.time / 100 % 100 * 60 + entry.time % 100, false);
     }
 };
 
@@ -214,14 +213,14 @@ TEST(TimeLineDlg, WholePanelAtBothScales) {
             const std::uint32_t ms = static_cast<std::uint32_t>(i * 250);
             const int bump = (i % 97 == 0) ? 120 : (i % 13) - 6;
             const int values[3] = {bump, (i % 7) * 3 - 9, 128 + ((i % 31 == 0) ? -90 : i % 5)};
-            for (int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<std::uint8_t>(ms >> shift));
+            for (int shift : {24, 16, 8, 0})
+                bytes.push_back(static_cast<std::uint8_t>(ms >> shift));
             for (int v : values) {
                 bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8));
                 bytes.push_back(static_cast<std::uint8_t>(v));
             }
         }
-        panel.dlg->graph()->Load(playing.duration, bytes.data(), bytes.size(),
-                                 playing.spanMinutes);
+        panel.dlg->graph()->Load(playing.duration, bytes.data(), bytes.size(), playing.spanMinutes);
         panel.dlg->Position(400000);
         QImage image = test::Grab(*panel.dlg);
         if (QByteArray dir = qgetenv("KX_TIMELINE_PNG"); !dir.isEmpty())

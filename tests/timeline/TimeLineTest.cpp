@@ -64,8 +64,8 @@ TEST_P(TimeLineAtScale, RowsBandsTicksAndFrames) {
     // Ticks and bands.
     EXPECT_EQ(image.pixelColor(3 * hc(), 15 * s()), kTick);
     EXPECT_EQ(image.pixelColor(3 * hc() + hc() / 2, 15 * s()), kBand);
-    EXPECT_EQ(image.pixelColor(10 * mc(), 42 * s()), kTick);      // tall tick at minute 10
-    EXPECT_EQ(image.pixelColor(11 * mc(), 42 * s()), kBand);      // short one only from 44 s
+    EXPECT_EQ(image.pixelColor(10 * mc(), 42 * s()), kTick);  // tall tick at minute 10
+    EXPECT_EQ(image.pixelColor(11 * mc(), 42 * s()), kBand);  // short one only from 44 s
     EXPECT_EQ(image.pixelColor(11 * mc(), 45 * s()), kTick);
     EXPECT_EQ(image.pixelColor(20 * mc(), 72 * s()), kTick);      // recording scale
     EXPECT_EQ(image.pixelColor(480 * s() - 1, 75 * s()), kTick);  // right edge
@@ -86,7 +86,7 @@ TEST_P(TimeLineAtScale, RowsBandsTicksAndFrames) {
     image = test::Grab(*timeline);
     EXPECT_EQ(At(image, Centre(2, 31)), LevelColor(3));
     EXPECT_EQ(At(image, Centre(2, 32)), kEmptyCell);
-    EXPECT_EQ(image.pixelColor(1 * mc(), 80 * s()), kCurrentFrame);  // cell 1 framed
+    EXPECT_EQ(image.pixelColor(1 * mc(), 80 * s()), kCurrentFrame);   // cell 1 framed
     EXPECT_EQ(image.pixelColor(30 * mc(), 50 * s()), kCurrentFrame);  // minute 30 framed
     EXPECT_TRUE(timeline->accessibleDescription().contains("hour 8, minute 30"));
     EXPECT_TRUE(timeline->accessibleDescription().contains("cell 2 of 32"));
@@ -96,9 +96,9 @@ TEST_P(TimeLineAtScale, RowsBandsTicksAndFrames) {
 struct ClickCase {
     const char* name;
     int row, cell;
-    bool recording;           // a 65 s recording of span 2 is set first
-    bool busy;                // a play change is on its way
-    std::intptr_t wParam;     // 0: nothing posted
+    bool recording;        // a 65 s recording of span 2 is set first
+    bool busy;             // a play change is on its way
+    std::intptr_t wParam;  // 0: nothing posted
     std::intptr_t lParam;
 };
 

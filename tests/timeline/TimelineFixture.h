@@ -81,6 +81,8 @@ inline QImage Grab(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-inline QColor Pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
+inline QColor Pixel(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
 
 }  // namespace kx::test

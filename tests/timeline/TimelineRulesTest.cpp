@@ -87,11 +87,11 @@ TEST(ChooseRowByTime, StartingAtTheMomentIsPassedOverEndingAtItCovers) {
 
 TEST(ChooseRowByTime, CasesOfTheWalk) {
     Rows rows(Make({
-        test::Recording(20190513, 3000, 60).release(),      // 0: next day 00:30
-        test::Recording(20190512, 235930, 120).release(),   // 1: runs past midnight
+        test::Recording(20190513, 3000, 60).release(),            // 0: next day 00:30
+        test::Recording(20190512, 235930, 120).release(),         // 1: runs past midnight
         test::Recording(20190512, 120000, 60, 0, 'F').release(),  // 2: front of 12:00
         test::Recording(20190512, 120000, 60, 0, 'R').release(),  // 3: its rear partner
-        test::Recording(20190512, 110000, 60).release(),    // 4
+        test::Recording(20190512, 110000, 60).release(),          // 4
     }));
     // The previous day's recording covers 00:01 of the next day: 24 hours are added.
     TimeChoice midnight = rows.Choose(20190513, 100, 0);

@@ -34,7 +34,9 @@ CKvn3GFLine::CKvn3GFLine(QObject* owner, std::function<bool()> busy, int scale, 
     UpdateDescription();
 }
 
-QSize CKvn3GFLine::sizeHint() const { return {480 * s_, kGraphHeightUnits * s_}; }
+QSize CKvn3GFLine::sizeHint() const {
+    return {480 * s_, kGraphHeightUnits * s_};
+}
 
 void CKvn3GFLine::resizeEvent(QResizeEvent*) {
     const int drawn = std::max(width(), kMinimumWidth);
@@ -93,8 +95,7 @@ void CKvn3GFLine::Rebuild() {
     const int recordedWidth = cells_.count * cellWidth_;
     const QImage& recorded = skin::BitmapImage(skin::Bitmap::GraphRecorded, s_);
     const QImage& noData = skin::BitmapImage(skin::Bitmap::GraphNoData, s_);
-    if (recordedWidth > 0)
-        painter.drawImage(QRect(0, 0, recordedWidth, h), recorded);
+    if (recordedWidth > 0) painter.drawImage(QRect(0, 0, recordedWidth, h), recorded);
     if (recordedWidth < width_) {
         const QRect source(kNoDataSourceX * s_, 0, noData.width() - kNoDataSourceX * s_,
                            noData.height());

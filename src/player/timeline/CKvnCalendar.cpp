@@ -33,17 +33,19 @@ CKvnCalendar::CKvnCalendar(QObject* owner, int scale, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     back_ = new CKvnImgBut(this);
     back_->SetImages(skin::kPanelMonthBack, skin::kPanelMonthBack, skin::Strip::Panel);
-    back_->SetToolTipText(QStringLiteral("Previous month"));
+    back_->SetToolTipKey("prev_month");
     forward_ = new CKvnImgBut(this);
     forward_->SetImages(skin::kPanelMonthForward, skin::kPanelMonthForward, skin::Strip::Panel);
-    forward_->SetToolTipText(QStringLiteral("Next month"));
+    forward_->SetToolTipKey("next_month");
     connect(back_, &QAbstractButton::clicked, this, [this] { StepMonth(-1); });
     connect(forward_, &QAbstractButton::clicked, this, [this] { StepMonth(1); });
     resize(sizeHint());
     SetDates({});
 }
 
-QSize CKvnCalendar::sizeHint() const { return {161 * s_, 152 * s_ + 6}; }
+QSize CKvnCalendar::sizeHint() const {
+    return {161 * s_, 152 * s_ + 6};
+}
 
 void CKvnCalendar::resizeEvent(QResizeEvent*) {
     back_->setGeometry(3, 3, 23 * s_, 19 * s_);
@@ -106,7 +108,9 @@ void CKvnCalendar::UpdateArrows() {
     forward_->setEnabled(later);
 }
 
-QString CKvnCalendar::MonthText() const { return QString::asprintf("%04d.%02d", year_, month_); }
+QString CKvnCalendar::MonthText() const {
+    return QString::asprintf("%04d.%02d", year_, month_);
+}
 
 bool CKvnCalendar::HasRecordings(std::int32_t date) const {
     return std::binary_search(dates_.begin(), dates_.end(), date);
@@ -150,8 +154,7 @@ void CKvnCalendar::paintEvent(QPaintEvent*) {
         const QRect cell = DayRect(day);
         const std::int32_t date = MakeDate(year_, month_, day);
         const bool recorded = HasRecordings(date);
-        const bool marked =
-            (hasSelection_ && date == selected_) || (recorded && day == hovered_);
+        const bool marked = (hasSelection_ && date == selected_) || (recorded && day == hovered_);
         if (marked) {
             const QRect image(QPoint(0, 0), selection.size());
             painter.drawImage(image.translated(cell.center() - image.center()), selection);

@@ -44,7 +44,9 @@ CKvnTimeLine::CKvnTimeLine(QObject* owner, TimelineFileList* fileList, int scale
     Rebuild();
 }
 
-QSize CKvnTimeLine::sizeHint() const { return {480 * s_, kTimelineHeightUnits * s_}; }
+QSize CKvnTimeLine::sizeHint() const {
+    return {480 * s_, kTimelineHeightUnits * s_};
+}
 
 void CKvnTimeLine::resizeEvent(QResizeEvent*) {
     const int w = width();
@@ -89,9 +91,8 @@ void CKvnTimeLine::RebuildBackground() {
     RequestRepaint();
 }
 
-void CKvnTimeLine::SetRecording(std::int32_t date, int hour, int startMinute,
-                                int startSecondOfDay, int duration, int spanMinutes,
-                                int baseKind, bool crossesMidnight) {
+void CKvnTimeLine::SetRecording(std::int32_t date, int hour, int startMinute, int startSecondOfDay,
+                                int duration, int spanMinutes, int baseKind, bool crossesMidnight) {
     {
         std::lock_guard lock(lock_);
         if (date != shownDate_) FindShownDay(date);
@@ -175,7 +176,9 @@ void CKvnTimeLine::FindShownDay(std::int32_t date) {
         }
 }
 
-void CKvnTimeLine::ClearClick() { clickRow_ = clickCell_ = -1; }
+void CKvnTimeLine::ClearClick() {
+    clickRow_ = clickCell_ = -1;
+}
 
 // ---- drawing ----
 
@@ -220,10 +223,10 @@ void CKvnTimeLine::DrawMinuteScale(QPainter& painter, int top) {
         if (cell % kLabelEvery == 0) {
             Tick(painter, x, top + 15 * s_, top + 20 * s_);
             if (minutes)
-                painter.drawText(QRect(x, top + s_, 2 * minuteCell_, 14 * s_),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine |
-                                     Qt::TextDontClip,
-                                 QString::number(cell));
+                painter.drawText(
+                    QRect(x, top + s_, 2 * minuteCell_, 14 * s_),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                    QString::number(cell));
         } else {
             Tick(painter, x, top + 18 * s_, top + 20 * s_);
         }
@@ -238,9 +241,9 @@ void CKvnTimeLine::DrawRecordingLabels(QPainter& painter) {
     if (!hasRecording_) return;
     painter.setPen(kScaleText);
     for (int k = 0; k < kCells / kLabelEvery; ++k)
-        painter.drawText(QRect(k * kLabelEvery * minuteCell_, 57 * s_,
-                               kLabelEvery * minuteCell_, 14 * s_),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, LabelLocked(k));
+        painter.drawText(
+            QRect(k * kLabelEvery * minuteCell_, 57 * s_, kLabelEvery * minuteCell_, 14 * s_),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, LabelLocked(k));
 }
 
 QString CKvnTimeLine::LabelLocked(int k) const {
@@ -283,7 +286,8 @@ void CKvnTimeLine::paintEvent(QPaintEvent*) {
 
 void CKvnTimeLine::RequestRepaint() {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { RequestRepaint(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RequestRepaint(); }, Qt::QueuedConnection);
         return;
     }
     UpdateDescription();

@@ -2,7 +2,9 @@
 
 namespace kx {
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -17,7 +19,9 @@ int Weekday(int year, int month, int day) {
     return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
 }
 
-std::int32_t MakeDate(int year, int month, int day) { return year * 10000 + month * 100 + day; }
+std::int32_t MakeDate(int year, int month, int day) {
+    return year * 10000 + month * 100 + day;
+}
 
 bool IsCalendarDate(std::int32_t date) {
     const int year = date / 10000, month = date / 100 % 100, day = date % 100;

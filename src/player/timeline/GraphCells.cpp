@@ -7,8 +7,8 @@ namespace kx {
 namespace {
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-           (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
 }
 
 int ReadI16(const std::uint8_t* p) {
@@ -55,11 +55,12 @@ void GraphCells::Accumulate(const std::uint8_t* samples, std::size_t length) {
     for (std::size_t offset = 0; offset + kGraphRecordBytes <= length;
          offset += kGraphRecordBytes) {
         const std::uint8_t* record = samples + offset;
-        const std::uint32_t cell = ReadU32(record) / 1000 / static_cast<std::uint32_t>(secondsPerCell);
+        const std::uint32_t cell =
+            ReadU32(record) / 1000 / static_cast<std::uint32_t>(secondsPerCell);
         if (cell >= static_cast<std::uint32_t>(count)) break;
         for (int axis = 0; axis < kGraphAxes; ++axis) {
-            const int value = std::clamp(ReadI16(record + 4 + 2 * axis), -kGraphRawLimit,
-                                         kGraphRawLimit);
+            const int value =
+                std::clamp(ReadI16(record + 4 + 2 * axis), -kGraphRawLimit, kGraphRawLimit);
             std::int16_t& stored = values[axis][cell];
             if (!windows[axis].empty()) {
                 const int deviation = value - windows[axis].Average();

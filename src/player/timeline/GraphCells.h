@@ -10,9 +10,9 @@ namespace kx {
 
 inline constexpr int kGraphCells = 60;
 inline constexpr int kGraphAxes = 3;
-inline constexpr int kGraphWindow = 20;       // samples in the moving average
-inline constexpr int kGraphRawLimit = 250;    // raw readings are cut to +-250 before averaging
-inline constexpr int kGraphPeakLimit = 150;   // deviations are drawn up to +-150
+inline constexpr int kGraphWindow = 20;      // samples in the moving average
+inline constexpr int kGraphRawLimit = 250;   // raw readings are cut to +-250 before averaging
+inline constexpr int kGraphPeakLimit = 150;  // deviations are drawn up to +-150
 inline constexpr std::size_t kGraphRecordBytes = 10;
 
 struct GraphCells {

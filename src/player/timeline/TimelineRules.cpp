@@ -13,7 +13,9 @@ constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kTimelineMinimum = 120;
 constexpr int kTimelineBlock = 60;
 
-int MinuteOfDay(int hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
+int MinuteOfDay(int hhmm) {
+    return hhmm / 100 * 60 + hhmm % 100;
+}
 
 bool StartsAtOrAfter(const FileEntry& entry, std::int32_t date, std::int32_t hhmmss) {
     return entry.date > date || (entry.date == date && entry.time >= hhmmss);
@@ -27,9 +29,8 @@ bool IsFrontPartnerOf(const FileEntry& front, const FileEntry& rear) {
     const std::size_t fromEnd = rear.name.size() - *rearIndex;
     if (front.name.size() < fromEnd) return false;
     const std::size_t frontIndex = front.name.size() - fromEnd;
-    return front.name[frontIndex] == 'F' &&
-           std::string_view(front.name).substr(0, frontIndex) ==
-               std::string_view(rear.name).substr(0, *rearIndex);
+    return front.name[frontIndex] == 'F' && std::string_view(front.name).substr(0, frontIndex) ==
+                                                std::string_view(rear.name).substr(0, *rearIndex);
 }
 
 }  // namespace
@@ -73,8 +74,8 @@ int TimelineWidth(int panelWidth, int s) {
     return c;
 }
 
-TimeChoice ChooseRowByTime(std::span<FileEntry* const> rows, std::int32_t date,
-                           std::int32_t hhmmss, int from) {
+TimeChoice ChooseRowByTime(std::span<FileEntry* const> rows, std::int32_t date, std::int32_t hhmmss,
+                           int from) {
     TimeChoice choice{-1, hhmmss};
     const int count = static_cast<int>(rows.size());
     int stop = count;

@@ -42,7 +42,7 @@ struct TimeChoice {
     int row = -1;
     std::int32_t hhmmss = 0;
 };
-TimeChoice ChooseRowByTime(std::span<FileEntry* const> rows, std::int32_t date,
-                           std::int32_t hhmmss, int from);
+TimeChoice ChooseRowByTime(std::span<FileEntry* const> rows, std::int32_t date, std::int32_t hhmmss,
+                           int from);
 
 }  // namespace kx
