@@ -19,6 +19,7 @@
 #include "map/CGpsMapDlg.h"
 #include "library/FileEntry.h"
 #include "platform/qt/PostMsg.h"
+#include "player/timeline/CTimeLineDlg.h"
 
 namespace kx {
 namespace {
@@ -51,6 +52,13 @@ PlayChangeFlags* FileListPlayChange() {
     return &flags;
 }
 
+// The timeline panel as the main view reaches it.
+class TimelinePanel final : public CTimeLineDlg, public TimelinePort {
+  public:
+    using CTimeLineDlg::CTimeLineDlg;
+    void Clear() override { CTimeLineDlg::Clear(); }
+};
+
 }  // namespace
 
 CMainView::CMainView(const MainViewContext& context, QWidget* parent)
@@ -72,7 +80,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     gpsInfo_ = gpsInfoDlg_;
     map_ = gpsMapDlg_;
     auto* control = new ControlPanelPlaceholder(context_.settings, this, s, this);
-    auto* timeline = new TimelinePlaceholder(this);
+    auto* timeline = new TimelinePanel(nullptr, nullptr, s, this);
     fileList_ = fileList;
     control_ = control;
     timeline_ = timeline;
