@@ -8,6 +8,7 @@
 #include "app/CSizeLine.h"
 #include "app/CSplitLine.h"
 #include "app/CTitleBar.h"
+#include "app/PanelLinks.h"
 #include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
 #include "base/ViewerSettings.h"
@@ -85,6 +86,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     control_ = control;
     timeline_ = timeline;
     SetPorts(new FileListPortOf(*fileList, this), control, timeline);
+    new PanelLinks(*fileList, *timeline, context_.settings, s, this);
     // The format dialog tells this view of a changed card with 0x46B when it is done.
     connect(toolBar_, &CToolBarDlg::formatRequested, this, [this] {
         auto* format = new CFmtDlg(context_.cards, context_.settings, this, context_.scale,
