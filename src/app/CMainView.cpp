@@ -10,6 +10,7 @@
 #include "app/CTitleBar.h"
 #include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
+#include "camera/dialogs/CSetDevDlg.h"
 #include "base/ViewerSettings.h"
 #include "library/panels/CToolBarDlg.h"
 #include "library/CardDiscovery.h"
@@ -37,6 +38,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
 
     title_ = new CTitleBar(this, s, this);
     toolBar_ = new CToolBarDlg(context_.cards, this, s, this);
+    connect(toolBar_, &CToolBarDlg::settingsRequested, this, &CMainView::OpenCameraSettings);
     auto* fileList = new FileListPlaceholder(context_.settings, this, this);
     gpsInfo_ = new CPanelPlaceholder(QStringLiteral("CGpsInfoDlg"), this);
     map_ = new MapPanelPlaceholder(this, this);
@@ -375,6 +377,20 @@ void CMainView::OpenAbout() {
                            window());
     about_->setAttribute(Qt::WA_DeleteOnClose);
     about_->open();
+}
+
+void CMainView::OpenCameraSettings() {
+    if (cameraSettings_) {
+        cameraSettings_->raise();
+        return;
+    }
+    // Playback pauses before the card's settings are edited.
+    if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
+    cameraSettings_ = new CSetDevDlg(this, context_.cards.selectedCard(), &context_.settings,
+                                     context_.scale);
+    cameraSettings_->setAttribute(Qt::WA_DeleteOnClose);
+    cameraSettings_->setWindowModality(Qt::ApplicationModal);
+    cameraSettings_->open();
 }
 
 }  // namespace kx

@@ -14,6 +14,7 @@
 namespace kx {
 
 class CardDiscovery;
+class CSetDevDlg;
 class CSizeLine;
 class CSplitLine;
 class CTitleBar;
@@ -70,6 +71,7 @@ class CMainView : public QWidget {
     bool videoFullView() const { return videoFull_; }
     bool mapFullView() const { return mapFull_; }
     CAboutDlg* aboutBox() const { return about_.data(); }
+    CSetDevDlg* cameraSettings() const { return cameraSettings_.data(); }
     // Bring-to-front: the map panel is shown again unless the video fills the view.
     void ShowMapPanel();
 
@@ -98,6 +100,7 @@ class CMainView : public QWidget {
     void OnPlayRequest(std::intptr_t wParam, std::intptr_t lParam);
     void OnCardChanged(int action, int form);
     void OpenAbout();
+    void OpenCameraSettings();
     bool PlayNext();
     void ClearPlayback(std::intptr_t wParam);
     QList<QWidget*> FullViewHidden(int which) const;
@@ -118,6 +121,7 @@ class CMainView : public QWidget {
     bool mapFull_ = false;
     bool maximizedForFullView_ = false;
     QPointer<CAboutDlg> about_;
+    QPointer<CSetDevDlg> cameraSettings_;
     CSizeLine* sizeLine_;
     CSplitLine* splitLine_;
     Grip grip_ = Grip::None;
