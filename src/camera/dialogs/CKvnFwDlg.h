@@ -11,9 +11,9 @@ class CKvnFwDlg : public QDialog {
     using QDialog::QDialog;
 
     // Reads the settings file into the record and fills the pages.
-    virtual bool Load() { return true; }
+    virtual bool Load();
     // Whether the window may close now.
-    virtual bool CanClose() { return true; }
+    virtual bool CanClose();
 };
 
 }  // namespace kx

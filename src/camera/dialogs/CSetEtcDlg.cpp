@@ -127,6 +127,7 @@ CSetEtcDlg::CSetEtcDlg(const ModelDescriptor& model, int scale, QWidget* parent)
     userText_->SetLimit(kUserTextLimit);
     userText_->setMaxLength(kUserTextLimit);
     userText_->hide();
+    connect(userText_, &QLineEdit::textEdited, this, [this] { userTextEdited_ = true; });
     connect(speedAlert_, &ChoiceRow::valueChanged, this, &CSetEtcDlg::UpdateEnabling);
 
     FinishLayout();
@@ -142,6 +143,7 @@ void CSetEtcDlg::UpdateEnabling() {
 }
 
 std::string CSetEtcDlg::UserTextUtf8() const {
+    if (!userTextEdited_) return storedUserText_;
     std::string text = userText_->text().toStdString();
     return std::string(CutUtf8(text, kUserStringCapacity));
 }
@@ -162,6 +164,8 @@ void CSetEtcDlg::RecordToControls(const CameraConfig& record) {
     speedAlert_->SetValue(record.SpeedAlert);
     kmLimit_->setText(QString::number(record.kmLimit));
     mileLimit_->setText(QString::number(record.mileLimit));
+    storedUserText_ = std::string(record.userString.view());
+    userTextEdited_ = false;
     userText_->setText(QString::fromUtf8(record.userString.view()));
     UpdateEnabling();
 }
@@ -223,6 +227,7 @@ void CSetEtcDlg::ResetToDefaults() {
     kmLimit_->setText(QStringLiteral("0"));
     mileLimit_->setText(QStringLiteral("0"));
     userText_->clear();
+    userTextEdited_ = true;
     UpdateEnabling();
 }
 

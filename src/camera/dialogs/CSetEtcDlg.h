@@ -2,6 +2,8 @@
 // The System page: LEDs, voice guidance, volume, scheduled reboot, and the rows this viewer
 // keeps without showing them (speed alert with its limits, overlay text, two LEDs), section
 // "Tab3".
+#include <string>
+
 #include "camera/dialogs/CKvnSetDlg.h"
 
 class QLabel;
@@ -62,6 +64,10 @@ class CSetEtcDlg : public CKvnSetDlg {
     CKvnEdit* kmLimit_ = nullptr;
     CKvnEdit* mileLimit_ = nullptr;
     CKvnEdit* userText_ = nullptr;  // not shown
+    // The stored overlay text as read: kept byte for byte until the field is edited, since
+    // the field's character filter would drop what the camera itself accepted.
+    std::string storedUserText_;
+    bool userTextEdited_ = false;
 };
 
 }  // namespace kx

@@ -47,7 +47,6 @@ void SetSettingsMessageHandler(SettingsMessageHandler handler) {
 CKvnRadioBut::CKvnRadioBut(const QString& text, int scale, QWidget* parent)
     : QRadioButton(text, parent), scale_(scale) {
     setFont(skin::DialogFont());
-    setAutoExclusive(false);  // the row's button group keeps the choices exclusive
 }
 
 QSize CKvnRadioBut::sizeHint() const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/LanguageTable.h"
+#include "camera/CameraIdentification.h"
 #include "camera/CameraPaths.h"
 #include "camera/dialogs/CSetBasicNDlg.h"
 #include "camera/dialogs/CSetEtcDlg.h"
@@ -246,6 +247,10 @@ TEST_F(SettingsDialogTest, PagesScrollByLinesAndTheWheelNeverMovesAnUnfocusedCon
 
 TEST_F(SettingsDialogTest, FrameTitleAndTabsAreBuiltInOrder) {
     ASSERT_TRUE(Open(FullSettingsText()));
+    // The title is the model cut of the version file's model, two blanks and the version.
+    EXPECT_EQ(frame().titleControl()->text(),
+              QString::fromStdString(ModelCut("VO KX-TMQ4")) + QStringLiteral("  V1.002"));
+    ASSERT_TRUE(Open(FullSettingsText(), VersionText("VO KX-TMQ4A", "1.2")));
     EXPECT_EQ(frame().titleControl()->text(), QStringLiteral("KX-TMQ4  V1.002"));
     const QString tabs[kTabCount] = {Text("BASIC_SETTING", 0), Text("SENSITIVITY_SETTING", 0),
                                      Text("system", 2), Text("AUTH_SETTING", 0),

@@ -34,20 +34,32 @@ QString Name(QObject* object) {
     return Access(object)->text(QAccessible::Name);
 }
 
+// The text of the label that names a control (the "labelled by" relation).
+QString LabelOf(QWidget* control) {
+    auto relations = Access(control)->relations(QAccessible::Label);
+    return relations.isEmpty() ? QString() : relations.first().first->text(QAccessible::Name);
+}
+
 TEST_F(SettingsDialogTest, AccessibleNamesRolesAndValues) {
     ASSERT_TRUE(Open(FullSettingsText()));
     EXPECT_EQ(Name(&dialog()), QStringLiteral("CSetDevDlg"));
 
+    // The tabs by their texts (the tab bar's scroll buttons follow them).
     QAccessibleInterface* tabs = Access(frame().tabBar());
-    ASSERT_EQ(tabs->childCount(), kTabCount);
-    for (int i = 0; i < kTabCount; ++i) {
-        EXPECT_EQ(tabs->child(i)->role(), QAccessible::PageTab);
-        EXPECT_EQ(tabs->child(i)->text(QAccessible::Name), frame().tabBar()->tabText(i));
-    }
+    QStringList tabNames;
+    for (int i = 0; i < tabs->childCount(); ++i)
+        if (tabs->child(i)->role() == QAccessible::PageTab)
+            tabNames << tabs->child(i)->text(QAccessible::Name);
+    QStringList expected;
+    for (int i = 0; i < kTabCount; ++i) expected << frame().tabBar()->tabText(i);
+    EXPECT_EQ(tabNames, expected);
 
     CSetBasicNDlg* basic = frame().basicPage();
-    EXPECT_EQ(Name(basic->resolutionList()), Text("BASIC_SETTING_CONF_IMAGEQUALITY", 0));
-    EXPECT_EQ(Name(basic->zoneList()), Text("w_gmt_timezone", 2));
+    // A list is labelled by its row's label (on Linux a list's name is its current text).
+    EXPECT_EQ(LabelOf(basic->resolutionList()),
+              Bulleted(Text("BASIC_SETTING_CONF_IMAGEQUALITY", 0)));
+    EXPECT_EQ(LabelOf(basic->zoneList()), Text("w_gmt_timezone", 2));
+    EXPECT_EQ(basic->zoneList()->accessibleName(), Text("w_gmt_timezone", 2));
     EXPECT_EQ(Name(basic->timeCheck()), Text("time", 2));
     // Off and On grouped under their row's label.
     QAccessibleInterface* night = Access(basic->nightVision());

@@ -231,6 +231,17 @@ TEST_F(SettingsDialogTest, SpeedLimitsAreClampedAsTyped) {
         QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
         EXPECT_EQ(c.field->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
+    // The overlay text takes only the camera's characters, at most 20, once it is edited.
+    CKvnEdit* user = system->userTextField();
+    user->clear();
+    QTest::keyClicks(user, QStringLiteral("Car 7#!(x)") + QString(20, QLatin1Char('z')));
+    EXPECT_EQ(user->text(), QStringLiteral("Car7#(x)zzzzzzzzzzzz"));
+    Save();
+    EXPECT_EQ(IniFile::FromBytes(card_.Settings()).GetString("Tab3", "userString", "", 21),
+              "Car7#(x)zzzzzzzzzzzz");
+    EXPECT_EQ(Saved(card_.Settings(), "Tab3", "kmLimit"), 298);
+    EXPECT_EQ(Saved(card_.Settings(), "Tab3", "mileLimit"), 199);
+    EXPECT_EQ(Saved(card_.Settings(), "Tab3", "SpeedAlert"), 1);
 }
 
 TEST_F(SettingsDialogTest, WifiLengthRules) {
