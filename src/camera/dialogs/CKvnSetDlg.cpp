@@ -17,6 +17,7 @@ CKvnSetDlg::CKvnSetDlg(const ModelDescriptor& model, int scale, QWidget* parent)
       body_(new QWidget(this)),
       column_(new QVBoxLayout(body_)),
       bar_(new QScrollBar(Qt::Vertical, this)) {
+    setWindowFlags(Qt::Widget);  // a child window of the frame, not a window of its own
     body_->setObjectName(QStringLiteral("pageBody"));
     column_->setContentsMargins(8 * scale, 6 * scale, 8 * scale, 6 * scale);
     column_->setSpacing(10 * scale);

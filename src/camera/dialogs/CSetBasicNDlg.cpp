@@ -77,7 +77,7 @@ void CSetBasicNDlg::BuildTimeGroup() {
     timeCheck_->setAccessibleName(Label("time"));
     timeCheck_->setFont(group->titleLabel()->font());
     group->titleLabel()->hide();
-    group->titleRow()->insertWidget(0, timeCheck_);
+    group->titleRow()->insertWidget(0, timeCheck_, 1);
 
     timeMode_ = new ChoiceRow(Label("time"),
                               {Label("manual_time"), Label("sync_with_gps_time")}, scale_, group);
@@ -101,7 +101,8 @@ void CSetBasicNDlg::BuildTimeGroup() {
     pickerRow->addWidget(date_, 3);
     pickerRow->addWidget(time_, 2);
     pickers->setAccessibleName(Label("manual_time"));
-    dateLabel_ = group->AddRow(Label("manual_time"), pickers, false);
+    // The manual-time radio above names the pickers; their row has no label of its own.
+    dateLabel_ = group->AddRow(QString(), pickers, false);
 
     QStringList zones;
     for (std::int16_t zone : kTimeZones) zones << TimeZoneText(zone);

@@ -9,6 +9,7 @@
 #include "camera/dialogs/CSetFwDlg.h"
 #include "camera/dialogs/SettingsControls.h"
 #include "skin/CMsgBox.h"
+#include "skin/SkinPaint.h"
 
 namespace kx {
 
@@ -22,6 +23,7 @@ CSetDevDlg::CSetDevDlg(QWidget* owner, const std::filesystem::path& card,
     setObjectName(QStringLiteral("CSetDevDlg"));
     setAccessibleName(QStringLiteral("CSetDevDlg"));
     setWindowTitle(SettingText("setup", kSectionLabel));
+    setFont(skin::DialogFont());  // every label and field of the pages inherits it
     setStyleSheet(SettingsStyleSheet(scale));
     setAttribute(Qt::WA_StyledBackground);
     resize(kSetDevWidth * scale, kSetDevHeight * scale);
@@ -77,7 +79,15 @@ void CSetDevDlg::resizeEvent(QResizeEvent* event) {
 
 QString SettingsStyleSheet(int s) {
     auto px = [s](int value) { return QString::number(value * s) + QStringLiteral("px"); };
-    return QStringLiteral(
+    // The interface font of the viewer for every control; style sheets do not pass a parent's
+    // font on to every kind of child.
+    QFont font = skin::DialogFont();
+    int pixels = font.pixelSize() > 0 ? font.pixelSize() : 13 * s;
+    QString fontRule = QStringLiteral("* { font-family: \"%1\"; font-size: %2px; }"
+                                      "QLabel#groupTitle, QLabel#frameTitle { font-weight: bold; }")
+                           .arg(font.family())
+                           .arg(pixels);
+    return fontRule + QStringLiteral(
                "QDialog#CSetDevDlg, QDialog#CSetFwDlg { background: rgb(5,10,16); }"
                "QWidget#pageBody { background: rgb(5,10,16); }"
                "QLabel { color: rgb(242,242,242); }"
@@ -104,15 +114,16 @@ QString SettingsStyleSheet(int s) {
                " margin: -%7 0; border-radius: %8; }"
                "QSlider::handle:horizontal:focus { background: rgb(57,182,196); }"
                "QTabBar::tab { background: rgb(56,56,56); color: rgb(242,242,242);"
-               " padding: %2 %9; margin-right: %5; border-top-left-radius: %2;"
-               " border-top-right-radius: %2; min-height: %10; }"
+               " padding: %5 %9; margin-right: %5; border-top-left-radius: %2;"
+               " border-top-right-radius: %2; min-height: %12; }"
                "QTabBar::tab:selected { background: rgb(57,182,196); color: rgb(5,10,16); }"
                "QTabBar::tab:hover:!selected { background: rgb(44,120,134); }"
                "QScrollBar:vertical { background: rgb(18,24,32); width: %11; }"
                "QScrollBar::handle:vertical { background: rgb(90,96,104); min-height: %10;"
                " border-radius: %5; }"
                "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-        .arg(px(4), px(3), px(6), px(18), px(2), px(14), px(6), px(7), px(12), px(20), px(10));
+        .arg(px(4), px(3), px(6), px(18), px(2), px(14), px(6), px(7), px(12), px(20), px(10))
+        .arg(px(14));
 }
 
 }  // namespace kx

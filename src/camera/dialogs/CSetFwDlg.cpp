@@ -47,6 +47,7 @@ CSetFwDlg::CSetFwDlg(QObject* owner, ViewerSettings* settings, int scale, QWidge
       save_(new CKvnTextBut(this)),
       quit_(new CKvnTextBut(this)),
       defaults_(new CKvnTextBut(this)) {
+    setWindowFlags(Qt::Widget);  // a child of the entry dialog, not a window of its own
     setObjectName(QStringLiteral("CSetFwDlg"));
     setAccessibleName(QStringLiteral("CSetFwDlg"));
     title_->setObjectName(QStringLiteral("frameTitle"));

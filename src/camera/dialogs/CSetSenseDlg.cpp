@@ -70,14 +70,16 @@ CSetSenseDlg::CSetSenseDlg(const ModelDescriptor& model, QObject* owner, int sca
             label->setPixmap(QPixmap::fromImage(icon));
             label->setAccessibleName(name);
         }
-        box->AddWide(EndTexts("less_sensitive", "more_sensitive", box));
+        box->grid()->addWidget(EndTexts("less_sensitive", "more_sensitive", box),
+                               box->grid()->rowCount(), 1);
         column()->addWidget(box);
     }
     QString motionTitle = SettingText("CLOUD_SETTING_ALARM_PARKING", kSectionLabel);
     auto* box = new SettingsGroup(motionTitle, scale_, body());
     motion_ = new ValueSlider(motionTitle, 0, 5, ValueOrOff, scale_, box);
     box->AddRow(QString(), motion_, false);
-    box->AddWide(EndTexts("less_sensitive", "more_sensitive", box));
+    box->grid()->addWidget(EndTexts("less_sensitive", "more_sensitive", box),
+                           box->grid()->rowCount(), 1);
     column()->addWidget(box);
     FinishLayout();
 }

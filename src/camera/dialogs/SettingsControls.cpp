@@ -114,6 +114,7 @@ ValueSlider::ValueSlider(const QString& name, int minimum, int maximum,
     slider_->setTickInterval(1);
     slider_->setAccessibleName(name);
     slider_->setMinimumWidth(180 * scale);
+    slider_->setMinimumHeight(24 * scale);
     label_->setMinimumWidth(40 * scale);
     label_->setAlignment(Qt::AlignCenter);
     auto* layout = new QHBoxLayout(this);
@@ -177,8 +178,7 @@ SettingsGroup::SettingsGroup(const QString& title, int scale, QWidget* parent)
 
 QLabel* SettingsGroup::AddRow(const QString& text, QWidget* control, bool bullet) {
     auto* label = new QLabel(bullet ? Bulleted(text) : text, this);
-    label->setWordWrap(true);
-    label->setMaximumWidth(200 * scale_);
+    label->setMinimumWidth(label->sizeHint().width());
     label->setBuddy(control);
     if (control->accessibleName().isEmpty()) control->setAccessibleName(text);
     int row = grid_->rowCount();

@@ -94,9 +94,12 @@ void GrabTabs(SettingsDialogTest& test, CSetDevDlg& dialog, int scale) {
     QDir dir(QString::fromStdString((BinDir() / "grabs" / "settings").string()));
     dir.mkpath(QStringLiteral("."));
     CSetFwDlg& frame = *dialog.frame();
+    EXPECT_FALSE(frame.isWindow());
     for (int tab = 0; tab < kTabCount; ++tab) {
         frame.SelectTab(tab);
         CKvnSetDlg* page = frame.page(tab);
+        EXPECT_FALSE(page->isWindow());
+        EXPECT_TRUE(page->isVisible());
         int needed = page->body()->layout()->minimumSize().width();
         int barWidth = page->scrollBar()->isVisible() ? page->scrollBar()->width() : 0;
         EXPECT_LE(needed, page->width() - barWidth) << "tab " << tab << " scale " << scale;
@@ -111,6 +114,7 @@ TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
         skin::SetSkinScale(scale);
+        ViewerFonts() = InterfaceFonts{};  // the fonts are made once per run and scale
         ViewerFonts().Select(ViewerLanguage().name(), scale);
         card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002"));
         card_.WriteSettings(FullSettingsText());
@@ -122,6 +126,7 @@ TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
         dialog_.reset();
     }
     skin::SetSkinScale(1);
+    ViewerFonts() = InterfaceFonts{};
     ViewerFonts().Select(ViewerLanguage().name(), 1);
 }
 
