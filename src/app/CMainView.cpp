@@ -10,8 +10,8 @@
 #include "app/CTitleBar.h"
 #include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
-#include "camera/dialogs/CSetDevDlg.h"
 #include "base/ViewerSettings.h"
+#include "camera/dialogs/CSetDevDlg.h"
 #include "library/panels/CToolBarDlg.h"
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
@@ -386,8 +386,8 @@ void CMainView::OpenCameraSettings() {
     }
     // Playback pauses before the card's settings are edited.
     if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
-    cameraSettings_ = new CSetDevDlg(this, context_.cards.selectedCard(), &context_.settings,
-                                     context_.scale);
+    cameraSettings_ =
+        new CSetDevDlg(this, context_.cards.selectedCard(), &context_.settings, context_.scale);
     cameraSettings_->setAttribute(Qt::WA_DeleteOnClose);
     cameraSettings_->setWindowModality(Qt::ApplicationModal);
     cameraSettings_->open();

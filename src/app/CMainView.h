@@ -10,11 +10,11 @@
 #include "app/CAboutDlg.h"
 #include "app/MainLayout.h"
 #include "app/MainViewPorts.h"
+#include "camera/dialogs/CSetDevDlg.h"
 
 namespace kx {
 
 class CardDiscovery;
-class CSetDevDlg;
 class CSizeLine;
 class CSplitLine;
 class CTitleBar;

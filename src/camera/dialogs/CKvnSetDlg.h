@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace kx {
 
-inline constexpr int kPageLineStep = 26;          // times the scale
+inline constexpr int kPageLineStep = 26;               // times the scale
 inline constexpr int kPageInitialVisibleHeight = 538;  // until the page is first sized
 
 class CKvnSetDlg : public QDialog {

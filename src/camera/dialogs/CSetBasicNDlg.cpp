@@ -79,8 +79,8 @@ void CSetBasicNDlg::BuildTimeGroup() {
     group->titleLabel()->hide();
     group->titleRow()->insertWidget(0, timeCheck_, 1);
 
-    timeMode_ = new ChoiceRow(Label("time"),
-                              {Label("manual_time"), Label("sync_with_gps_time")}, scale_, group);
+    timeMode_ = new ChoiceRow(Label("time"), {Label("manual_time"), Label("sync_with_gps_time")},
+                              scale_, group);
     group->AddWide(timeMode_);
 
     date_ = new QDateEdit(group);
@@ -119,14 +119,14 @@ void CSetBasicNDlg::BuildTimeGroup() {
 }
 
 void CSetBasicNDlg::BuildImageGroup() {
-    auto* group = new SettingsGroup(CameraLabel("BASIC_SETTING_TITLE_IMAGESETTING"), scale_,
-                                    body());
+    auto* group =
+        new SettingsGroup(CameraLabel("BASIC_SETTING_TITLE_IMAGESETTING"), scale_, body());
     resolution_ = new ChoiceList(CameraLabel("BASIC_SETTING_CONF_IMAGEQUALITY"),
                                  {QString::fromLatin1(kResolutionEntry)}, scale_, group);
     group->AddRow(CameraLabel("BASIC_SETTING_CONF_IMAGEQUALITY"), resolution_);
-    quality_ = new ChoiceList(
-        CameraLabel("BASIC_SETTING_CONF_VIDEO_PROFILE_QUALITY_TYPE"),
-        {CameraLabel("highest"), CameraLabel("high"), CameraLabel("normal")}, scale_, group);
+    quality_ = new ChoiceList(CameraLabel("BASIC_SETTING_CONF_VIDEO_PROFILE_QUALITY_TYPE"),
+                              {CameraLabel("highest"), CameraLabel("high"), CameraLabel("normal")},
+                              scale_, group);
     group->AddRow(CameraLabel("BASIC_SETTING_CONF_VIDEO_PROFILE_QUALITY_TYPE"), quality_);
     nightVision_ = MakeOffOnRow(Label("night_vision"), scale_, group);
     group->AddRow(Label("night_vision"), nightVision_);
@@ -147,8 +147,8 @@ void CSetBasicNDlg::BuildImageGroup() {
 }
 
 void CSetBasicNDlg::BuildRecordingGroup() {
-    auto* group = new SettingsGroup(CameraLabel("BASIC_SETTING_TITLE_RECORDINGSETTING"),
-                                    scale_, body());
+    auto* group =
+        new SettingsGroup(CameraLabel("BASIC_SETTING_TITLE_RECORDINGSETTING"), scale_, body());
     normalRecord_ = MakeOffOnRow(CameraLabel("BASIC_SETTING_CONF_NORMAL"), scale_, group);
     group->AddRow(CameraLabel("BASIC_SETTING_CONF_NORMAL"), normalRecord_);
     voiceRecord_ = MakeOffOnRow(CameraLabel("BASIC_SETTING_CONF_VOICERECORD"), scale_, group);
@@ -159,9 +159,9 @@ void CSetBasicNDlg::BuildRecordingGroup() {
     }
     dateDisplay_ = MakeOffOnRow(CameraLabel("BASIC_SETTING_CONF_DATETIME"), scale_, group);
     group->AddRow(CameraLabel("BASIC_SETTING_CONF_DATETIME"), dateDisplay_);
-    speedUnit_ = new ChoiceList(CameraLabel("BASIC_SETTING_CONF_SPEEDUNIT"),
-                                {QStringLiteral("km/h"), CameraLabel("display_off")}, scale_,
-                                group);
+    speedUnit_ =
+        new ChoiceList(CameraLabel("BASIC_SETTING_CONF_SPEEDUNIT"),
+                       {QStringLiteral("km/h"), CameraLabel("display_off")}, scale_, group);
     group->AddRow(CameraLabel("BASIC_SETTING_CONF_SPEEDUNIT"), speedUnit_);
     lockEvent_ = MakeOffOnRow(Label("lock_event_files"), scale_, group);
     lockLabel_ = group->AddRow(Label("lock_event_files"), lockEvent_);
@@ -170,9 +170,9 @@ void CSetBasicNDlg::BuildRecordingGroup() {
     overwrite_->setAccessibleName(Label("overwrite_new_event_files"));
     group->AddRow(QString(), overwrite_, false);
     if (!LockEventShown()) {
-        for (QWidget* widget : {static_cast<QWidget*>(lockEvent_),
-                                static_cast<QWidget*>(lockLabel_),
-                                static_cast<QWidget*>(overwrite_)})
+        for (QWidget* widget :
+             {static_cast<QWidget*>(lockEvent_), static_cast<QWidget*>(lockLabel_),
+              static_cast<QWidget*>(overwrite_)})
             widget->hide();
     }
     frontRotate_ = MakeOffOnRow(Label("front_camera_rotation"), scale_, group);
@@ -197,8 +197,7 @@ void CSetBasicNDlg::UpdateEnabling() {
 }
 
 void CSetBasicNDlg::ShowBackupMessage() {
-    ShowSettingsMessage(this, Label("back_up_all_before_changing_the_setting"),
-                        kMsgBoxInformation);
+    ShowSettingsMessage(this, Label("back_up_all_before_changing_the_setting"), kMsgBoxInformation);
 }
 
 void CSetBasicNDlg::RecordToControls(const CameraConfig& record) {
@@ -245,8 +244,8 @@ std::string CSetBasicNDlg::PickerText() const {
     QDate date = date_->date();
     QTime time = time_->time();
     char text[kSetTimeCapacity + 8];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", date.year(), date.month(),
-                  date.day(), time.hour(), time.minute());
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", date.year(), date.month(), date.day(),
+                  time.hour(), time.minute());
     return text;
 }
 
@@ -324,8 +323,7 @@ void CSetBasicNDlg::ControlsToRecord(CameraConfig& record) const {
 void CSetBasicNDlg::ResetToDefaults() {
     bool message = false;
     if (const CameraConfig* stored = HasRecord() ? &StoredRecord() : nullptr) {
-        message = stored->ImageSetting != 0 || stored->VideoQuality != 0 ||
-                  stored->RecordTime != 1;
+        message = stored->ImageSetting != 0 || stored->VideoQuality != 0 || stored->RecordTime != 1;
     }
     filling_ = true;
     resolution_->SetValue(0);

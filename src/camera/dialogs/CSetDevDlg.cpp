@@ -17,8 +17,8 @@ namespace {
 constexpr int kFrameMargin = 6;
 }
 
-CSetDevDlg::CSetDevDlg(QWidget* owner, const std::filesystem::path& card,
-                       ViewerSettings* settings, int scale)
+CSetDevDlg::CSetDevDlg(QWidget* owner, const std::filesystem::path& card, ViewerSettings* settings,
+                       int scale)
     : QDialog(owner), card_(card), scale_(scale) {
     setObjectName(QStringLiteral("CSetDevDlg"));
     setAccessibleName(QStringLiteral("CSetDevDlg"));
@@ -83,11 +83,13 @@ QString SettingsStyleSheet(int s) {
     // font on to every kind of child.
     QFont font = skin::DialogFont();
     int pixels = font.pixelSize() > 0 ? font.pixelSize() : 13 * s;
-    QString fontRule = QStringLiteral("* { font-family: \"%1\"; font-size: %2px; }"
-                                      "QLabel#groupTitle, QLabel#frameTitle { font-weight: bold; }")
+    QString fontRule = QStringLiteral(
+                           "* { font-family: \"%1\"; font-size: %2px; }"
+                           "QLabel#groupTitle, QLabel#frameTitle { font-weight: bold; }")
                            .arg(font.family())
                            .arg(pixels);
-    return fontRule + QStringLiteral(
+    return fontRule +
+           QStringLiteral(
                "QDialog#CSetDevDlg, QDialog#CSetFwDlg { background: rgb(5,10,16); }"
                "QWidget#pageBody { background: rgb(5,10,16); }"
                "QLabel { color: rgb(242,242,242); }"
@@ -122,8 +124,9 @@ QString SettingsStyleSheet(int s) {
                "QScrollBar::handle:vertical { background: rgb(90,96,104); min-height: %10;"
                " border-radius: %5; }"
                "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-        .arg(px(4), px(3), px(6), px(18), px(2), px(14), px(6), px(7), px(12), px(20), px(10))
-        .arg(px(14));
+               .arg(px(4), px(3), px(6), px(18), px(2), px(14), px(6), px(7), px(12), px(20),
+                    px(10))
+               .arg(px(14));
 }
 
 }  // namespace kx

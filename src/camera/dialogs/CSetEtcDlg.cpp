@@ -7,8 +7,8 @@
 
 #include "base/LanguageTable.h"
 #include "camera/dialogs/SettingsControls.h"
-#include "skin/CKvnChkBut.h"
 #include "platform/Utf8Text.h"
+#include "skin/CKvnChkBut.h"
 #include "skin/CKvnEdit.h"
 
 namespace kx {
@@ -58,11 +58,13 @@ CSetEtcDlg::CSetEtcDlg(const ModelDescriptor& model, int scale, QWidget* parent)
     column()->addWidget(leds);
 
     auto* speaker = new SettingsGroup(CameraLabel("ETCETERA_SETTING_SPEAKER"), scale_, body());
-    const char* voiceKeys[kVoiceCount] = {
-        "ETCETERA_SETTING_CONF_VERBALGUIDESTART", "ETCETERA_SETTING_CONF_NORMALRECORDSTART",
-        "ETCETERA_SETTING_CONF_EVENTRECORDSTART", "ETCETERA_SETTING_CONF_RECORDMODECHANGE",
-        "ETCETERA_SETTING_CONF_VERBALGUIDEEND",   nullptr,
-        "park_impact_detect"};
+    const char* voiceKeys[kVoiceCount] = {"ETCETERA_SETTING_CONF_VERBALGUIDESTART",
+                                          "ETCETERA_SETTING_CONF_NORMALRECORDSTART",
+                                          "ETCETERA_SETTING_CONF_EVENTRECORDSTART",
+                                          "ETCETERA_SETTING_CONF_RECORDMODECHANGE",
+                                          "ETCETERA_SETTING_CONF_VERBALGUIDEEND",
+                                          nullptr,
+                                          "park_impact_detect"};
     for (int voice = 0; voice < kVoiceCount; ++voice) {
         const char* key = voiceKeys[voice];
         voices_[voice] = new CKvnChkBut(speaker);
@@ -112,10 +114,10 @@ CSetEtcDlg::CSetEtcDlg(const ModelDescriptor& model, int scale, QWidget* parent)
     connect(reboot_, &ChoiceRow::valueChanged, this, &CSetEtcDlg::UpdateEnabling);
 
     // Rows kept without a visible control.
-    speedAlert_ = new ChoiceRow(QStringLiteral("SpeedAlert"),
-                                {QStringLiteral("km/h"), QStringLiteral("MPH"),
-                                 SettingText("off", kSectionLabel)},
-                                scale_, this);
+    speedAlert_ = new ChoiceRow(
+        QStringLiteral("SpeedAlert"),
+        {QStringLiteral("km/h"), QStringLiteral("MPH"), SettingText("off", kSectionLabel)}, scale_,
+        this);
     speedAlert_->hide();
     kmLimit_ = LimitField(QStringLiteral("kmLimit"), kKmLimitMax, this);
     mileLimit_ = LimitField(QStringLiteral("mileLimit"), kMileLimitMax, this);
@@ -153,11 +155,12 @@ void CSetEtcDlg::RecordToControls(const CameraConfig& record) {
     parkingLed_->SetValue(record.PARKINGLED);
     normalLed_->SetValue(record.NORMALLED);
     rearLed_->SetValue(record.RearLED);
-    const std::uint8_t voices[kVoiceCount] = {
-        record.STARTVOICE, record.NORMALSTARTVOICE,  record.EVENTSTARTVOICE,
-        record.CHANGERECORDMODEVOICE, record.ENDVOICE, record.SPEEDALERTVOICE,
-        record.PARKINGEVENTVOICE};
-    for (int voice = 0; voice < kVoiceCount; ++voice) voices_[voice]->setChecked(voices[voice] == 1);
+    const std::uint8_t voices[kVoiceCount] = {record.STARTVOICE,       record.NORMALSTARTVOICE,
+                                              record.EVENTSTARTVOICE,  record.CHANGERECORDMODEVOICE,
+                                              record.ENDVOICE,         record.SPEEDALERTVOICE,
+                                              record.PARKINGEVENTVOICE};
+    for (int voice = 0; voice < kVoiceCount; ++voice)
+        voices_[voice]->setChecked(voices[voice] == 1);
     volume_->SetValue(record.VOLUME);
     reboot_->SetValue(record.ScheduledReboot);
     rebootTime_->SetValue(record.ScheduledRebootTime - 1);
@@ -171,17 +174,16 @@ void CSetEtcDlg::RecordToControls(const CameraConfig& record) {
 }
 
 bool CSetEtcDlg::ControlsEqualRecord(const CameraConfig& record) const {
-    const int voices[kVoiceCount] = {record.STARTVOICE,      record.NORMALSTARTVOICE,
-                                     record.EVENTSTARTVOICE, record.CHANGERECORDMODEVOICE,
-                                     record.ENDVOICE,        record.SPEEDALERTVOICE,
+    const int voices[kVoiceCount] = {record.STARTVOICE,       record.NORMALSTARTVOICE,
+                                     record.EVENTSTARTVOICE,  record.CHANGERECORDMODEVOICE,
+                                     record.ENDVOICE,         record.SPEEDALERTVOICE,
                                      record.PARKINGEVENTVOICE};
     for (int voice = 0; voice < kVoiceCount; ++voice)
         if (static_cast<int>(voices_[voice]->isChecked()) != voices[voice]) return false;
     return StoredIndex(recLed_->Value()) == record.RECLED &&
            StoredIndex(parkingLed_->Value()) == record.PARKINGLED &&
            StoredIndex(normalLed_->Value()) == record.NORMALLED &&
-           StoredIndex(rearLed_->Value()) == record.RearLED &&
-           volume_->Value() == record.VOLUME &&
+           StoredIndex(rearLed_->Value()) == record.RearLED && volume_->Value() == record.VOLUME &&
            StoredIndex(reboot_->Value()) == record.ScheduledReboot &&
            rebootTime_->Value() + 1 == record.ScheduledRebootTime &&
            StoredIndex(speedAlert_->Value()) == record.SpeedAlert &&
@@ -190,7 +192,9 @@ bool CSetEtcDlg::ControlsEqualRecord(const CameraConfig& record) const {
 }
 
 void CSetEtcDlg::ControlsToRecord(CameraConfig& record) const {
-    auto index = [](const ChoiceRow* row) { return static_cast<std::uint8_t>(StoredIndex(row->Value())); };
+    auto index = [](const ChoiceRow* row) {
+        return static_cast<std::uint8_t>(StoredIndex(row->Value()));
+    };
     auto check = [this](Voice voice) {
         return static_cast<std::uint8_t>(voices_[voice]->isChecked() ? 1 : 0);
     };

@@ -27,8 +27,16 @@ class CSetEtcDlg : public CKvnSetDlg {
 
     void ResetToDefaults() override;
 
-    enum Voice { kStart, kNormalStart, kEventStart, kModeChange, kEnd, kSpeedAlert,
-                 kParkingEvent, kVoiceCount };
+    enum Voice {
+        kStart,
+        kNormalStart,
+        kEventStart,
+        kModeChange,
+        kEnd,
+        kSpeedAlert,
+        kParkingEvent,
+        kVoiceCount
+    };
 
     ChoiceRow* recLed() const { return recLed_; }
     ChoiceRow* parkingLed() const { return parkingLed_; }

@@ -26,8 +26,7 @@ class CSetSenseDlg;
 class CSetWifiDlg;
 class ViewerSettings;
 
-enum SettingsTab : int { kTabBasic, kTabSensitivity, kTabSystem, kTabWifi, kTabViewer,
-                         kTabCount };
+enum SettingsTab : int { kTabBasic, kTabSensitivity, kTabSystem, kTabWifi, kTabViewer, kTabCount };
 
 // The state word: open and nothing decided yet; Quit sets 0, Save the changed flags.
 inline constexpr unsigned kFrameOpen = 1;

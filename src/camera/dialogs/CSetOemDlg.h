@@ -12,8 +12,7 @@ class CSetOemDlg : public CKvnSetDlg {
     Q_OBJECT
   public:
     // settings may be null (the row then starts Off and nothing is stored).
-    CSetOemDlg(const ModelDescriptor& model, ViewerSettings* settings, int scale,
-               QWidget* parent);
+    CSetOemDlg(const ModelDescriptor& model, ViewerSettings* settings, int scale, QWidget* parent);
 
     void ResetToDefaults() override;
     // The frame's save step: stores the row when it differs from the viewer's flag.

@@ -43,8 +43,7 @@ QWidget* EndTexts(const char* left, const char* right, QWidget* parent) {
 
 }  // namespace
 
-CSetSenseDlg::CSetSenseDlg(const ModelDescriptor& model, QObject* owner, int scale,
-                           QWidget* parent)
+CSetSenseDlg::CSetSenseDlg(const ModelDescriptor& model, QObject* owner, int scale, QWidget* parent)
     : CKvnSetDlg(model, scale, parent), owner_(owner) {
     setAccessibleName(QStringLiteral("CSetSenseDlg"));
     const char* titles[2] = {"SENSITIVITY_SETTING_NORMAL_G_SENSOR",
@@ -65,8 +64,8 @@ CSetSenseDlg::CSetSenseDlg(const ModelDescriptor& model, QObject* owner, int sca
             sliders[axis]->setAccessibleName(name);
             QLabel* label = box->AddRow(QString::number(axis + 1), sliders[axis], false);
             // The axis picture in the pen colour of the G-sensor graph.
-            QImage icon = skin::StripImage(skin::Strip::Legend, scale_)
-                              .Cell(skin::kLegendAxis1 + axis);
+            QImage icon =
+                skin::StripImage(skin::Strip::Legend, scale_).Cell(skin::kLegendAxis1 + axis);
             label->setPixmap(QPixmap::fromImage(icon));
             label->setAccessibleName(name);
         }
@@ -118,8 +117,7 @@ bool CSetSenseDlg::ControlsEqualRecord(const CameraConfig& record) const {
            normal_[2]->Value() == record.NORMALSENSOR3 &&
            parking_[0]->Value() == record.PARKINGSENSOR1 &&
            parking_[1]->Value() == record.PARKINGSENSOR2 &&
-           parking_[2]->Value() == record.PARKINGSENSOR3 &&
-           motion_->Value() == record.MOTIONSENSOR;
+           parking_[2]->Value() == record.PARKINGSENSOR3 && motion_->Value() == record.MOTIONSENSOR;
 }
 
 void CSetSenseDlg::ControlsToRecord(CameraConfig& record) const {

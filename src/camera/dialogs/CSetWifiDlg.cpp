@@ -101,8 +101,7 @@ void CSetWifiDlg::RecordToControls(const CameraConfig& record) {
 
 bool CSetWifiDlg::ControlsEqualRecord(const CameraConfig& record) const {
     return StoredIndex(sleep_->Value()) == record.WifiSleepMode &&
-           FieldUtf8(ssid_) == record.ap_ssid.view() &&
-           FieldUtf8(password_) == record.ap_pw.view();
+           FieldUtf8(ssid_) == record.ap_ssid.view() && FieldUtf8(password_) == record.ap_pw.view();
 }
 
 void CSetWifiDlg::ControlsToRecord(CameraConfig& record) const {

@@ -11,9 +11,9 @@ class ChoiceRow;
 class CKvnChkBut;
 class CKvnEdit;
 
-inline constexpr int kWifiTextLimit = 32;        // characters typed into either field
-inline constexpr int kShortestSsid = 5;          // 1 ... 4 characters are refused
-inline constexpr int kShortestPassword = 8;      // 1 ... 7 characters are refused
+inline constexpr int kWifiTextLimit = 32;          // characters typed into either field
+inline constexpr int kShortestSsid = 5;            // 1 ... 4 characters are refused
+inline constexpr int kShortestPassword = 8;        // 1 ... 7 characters are refused
 inline constexpr char16_t kPasswordMask = 0x25CF;  // BLACK CIRCLE
 
 class CSetWifiDlg : public CKvnSetDlg {

@@ -140,8 +140,7 @@ void ValueSlider::RefreshLabel() {
     label_->setAccessibleName(label_->text());
 }
 
-ChoiceList::ChoiceList(const QString& name, const QStringList& entries, int scale,
-                       QWidget* parent)
+ChoiceList::ChoiceList(const QString& name, const QStringList& entries, int scale, QWidget* parent)
     : QComboBox(parent) {
     addItems(entries);
     setAccessibleName(name);

@@ -71,8 +71,8 @@ ChoiceRow* MakeOffOnRow(const QString& name, int scale, QWidget* parent);
 class ValueSlider : public QWidget {
     Q_OBJECT
   public:
-    ValueSlider(const QString& name, int minimum, int maximum,
-                std::function<QString(int)> labelFor, int scale, QWidget* parent);
+    ValueSlider(const QString& name, int minimum, int maximum, std::function<QString(int)> labelFor,
+                int scale, QWidget* parent);
     int Value() const { return slider_->value(); }
     void SetValue(int value);
     QSlider* slider() const { return slider_; }

@@ -1,10 +1,10 @@
 // The settings frame: what Save writes and what it leaves alone, the close rule, the defaults
 // button, identification failures and the entry dialog's size rules.
 #include <QCoreApplication>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "base/LanguageTable.h"
@@ -17,9 +17,9 @@
 #include "camera/dialogs/CSetWifiDlg.h"
 #include "camera/dialogs/SettingsControls.h"
 #include "camera/dialogs/SettingsDialogFixture.h"
+#include "platform/IniFile.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnEdit.h"
-#include "platform/IniFile.h"
 
 namespace kx::test {
 namespace {
@@ -192,8 +192,9 @@ TEST_F(SettingsDialogTest, RefusedCardShowsTheFailureAndStillCloses) {
 }
 
 TEST_F(SettingsDialogTest, MalformedSettingsFileOpensAndKeepsItsLines) {
-    std::string junk("[Tab1\r\nTimeZone=abc\r\n\xff\xfe\x01garbage\r\n=novalue\r\n[Tab2]\r\n"
-                     "NORMALSENSOR1=99999999999999\r\nMOTIONSENSOR=-7\r\n[Wifi]\r\nap_pw=zz\r\n");
+    std::string junk(
+        "[Tab1\r\nTimeZone=abc\r\n\xff\xfe\x01garbage\r\n=novalue\r\n[Tab2]\r\n"
+        "NORMALSENSOR1=99999999999999\r\nMOTIONSENSOR=-7\r\n[Wifi]\r\nap_pw=zz\r\n");
     ASSERT_TRUE(Open(junk));
     frame().sensitivityPage()->normalSlider(1)->SetValue(6);
     Save();
@@ -201,6 +202,13 @@ TEST_F(SettingsDialogTest, MalformedSettingsFileOpensAndKeepsItsLines) {
     EXPECT_EQ(bytes.rfind("[Tab1\r\nTimeZone=abc\r\n\xff\xfe\x01garbage\r\n=novalue\r\n", 0), 0u);
     EXPECT_EQ(IniFile::FromBytes(bytes).GetInt("Tab2", "NORMALSENSOR2", -1), 6);
     EXPECT_NE(bytes.find("ap_pw=zz\r\n"), std::string::npos) << "the Wi-Fi page was not saved";
+}
+
+TEST_F(SettingsDialogTest, ByteOrderMarkIsStrippedBeforeTheFirstSectionIsRead) {
+    ASSERT_TRUE(Open("\xEF\xBB\xBF" + PlainSettingsText()));
+    EXPECT_EQ(card_.Settings(), PlainSettingsText());
+    EXPECT_EQ(frame().record().TimeZone, 900);
+    EXPECT_TRUE(frame().CanClose());
 }
 
 TEST_F(SettingsDialogTest, WidthIsFixedAndHeightStopsAtItsMinimum) {

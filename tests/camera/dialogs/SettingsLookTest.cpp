@@ -105,7 +105,8 @@ void GrabTabs(SettingsDialogTest& test, CSetDevDlg& dialog, int scale) {
         EXPECT_LE(needed, page->width() - barWidth) << "tab " << tab << " scale " << scale;
         QImage image = dialog.grab().toImage();
         EXPECT_EQ(image.size(), QSize(kSetDevWidth, kSetDevHeight) * scale);
-        EXPECT_TRUE(image.save(dir.filePath(QStringLiteral("tab%1_scale%2.png").arg(tab).arg(scale))));
+        EXPECT_TRUE(
+            image.save(dir.filePath(QStringLiteral("tab%1_scale%2.png").arg(tab).arg(scale))));
     }
     (void)test;
 }

@@ -15,8 +15,8 @@
 #include "camera/dialogs/SettingsDialogFixture.h"
 #include "camera/dialogs/TimeZoneTable.h"
 #include "platform/IniFile.h"
-#include "skin/CKvnChkBut.h"
 #include "skin/CKvnBut.h"
+#include "skin/CKvnChkBut.h"
 #include "skin/CKvnEdit.h"
 #include "skin/SkinTestSupport.h"
 
@@ -123,9 +123,8 @@ TEST_F(SettingsDialogTest, BasicRowsFollowFirmwareAndModelOption) {
         bool lockShown;
         bool voiceShown;
     };
-    const Case cases[] = {{"1.000", "", false, true},
-                          {"1.001", "sg", true, false},
-                          {"1.001", "SG", true, true}};
+    const Case cases[] = {
+        {"1.000", "", false, true}, {"1.001", "sg", true, false}, {"1.001", "SG", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.version) + c.option);
         ASSERT_TRUE(Open(PlainSettingsText(), VersionText("VO KX-TMQ4", c.version, c.option)));
@@ -252,9 +251,12 @@ TEST_F(SettingsDialogTest, WifiLengthRules) {
         int password;
         const char* message;  // nullptr: accepted
     };
-    const Case cases[] = {{4, 8, "cloud_ssid_is_wrong"}, {5, 8, nullptr},
-                          {0, 0, nullptr},                {5, 7, "wifi_password_8_32_error"},
-                          {1, 32, "cloud_ssid_is_wrong"}, {32, 32, nullptr}};
+    const Case cases[] = {{4, 8, "cloud_ssid_is_wrong"},
+                          {5, 8, nullptr},
+                          {0, 0, nullptr},
+                          {5, 7, "wifi_password_8_32_error"},
+                          {1, 32, "cloud_ssid_is_wrong"},
+                          {32, 32, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ssid << "/" << c.password);
         messages_.clear();
