@@ -49,7 +49,18 @@ void CKvnSetDlg::FinishLayout() {
             child->installEventFilter(this);
         }
     }
+    body_->installEventFilter(this);
+    MeasureContent();
+    UpdateScrollBar();
+}
+
+void CKvnSetDlg::MeasureContent() {
     contentHeight_ = (column_->sizeHint().height() + scale_ - 1) / scale_;
+}
+
+void CKvnSetDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    MeasureContent();
     UpdateScrollBar();
 }
 
@@ -87,10 +98,17 @@ void CKvnSetDlg::PlaceBody() {
 void CKvnSetDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     visibleHeight_ = event->size().height();
+    MeasureContent();
     UpdateScrollBar();
 }
 
 bool CKvnSetDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body_ && event->type() == QEvent::LayoutRequest) {
+        int before = contentHeight_;
+        MeasureContent();
+        if (contentHeight_ != before) UpdateScrollBar();
+        return false;
+    }
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && !widget->hasFocus()) {

@@ -61,7 +61,12 @@ class CKvnSetDlg : public QDialog {
     const ModelDescriptor& model_;
     int scale_;
 
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // The content height from the laid-out controls (fonts and styles may change it after
+    // the page was built).
+    void MeasureContent();
     void UpdateScrollBar();
     void PlaceBody();
 

@@ -103,6 +103,13 @@ void GrabTabs(SettingsDialogTest& test, CSetDevDlg& dialog, int scale) {
         int needed = page->body()->layout()->minimumSize().width();
         int barWidth = page->scrollBar()->isVisible() ? page->scrollBar()->width() : 0;
         EXPECT_LE(needed, page->width() - barWidth) << "tab " << tab << " scale " << scale;
+        // Scrolled to the end, the last group is wholly in view.
+        page->ScrollTo(page->largestScrollPosition());
+        int bottom = 0;
+        for (QWidget* child : page->body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(page)) bottom = std::max(bottom, child->geometry().bottom());
+        EXPECT_LE(bottom + page->body()->y(), page->height()) << "tab " << tab;
+        page->ScrollTo(0);
         QImage image = dialog.grab().toImage();
         EXPECT_EQ(image.size(), QSize(kSetDevWidth, kSetDevHeight) * scale);
         EXPECT_TRUE(
