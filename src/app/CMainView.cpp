@@ -14,6 +14,7 @@
 #include "base/ViewerSettings.h"
 #include "format/dialogs/CFmtDlg.h"
 #include "library/panels/CFileListDlg.h"
+#include "camera/dialogs/CSetDevDlg.h"
 #include "library/panels/CToolBarDlg.h"
 #include "library/CardDiscovery.h"
 #include "map/CGpsInfoDlg.h"
@@ -75,6 +76,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
 
     title_ = new CTitleBar(this, s, this);
     toolBar_ = new CToolBarDlg(context_.cards, this, s, this);
+    connect(toolBar_, &CToolBarDlg::settingsRequested, this, &CMainView::OpenCameraSettings);
     auto* fileList = new CFileListDlg(context_.settings, this, FileListPlayChange(), s, this);
     gpsInfoDlg_ = new CGpsInfoDlg(s, this);
     gpsMapDlg_ = new CGpsMapDlg(MapPageOptions::FromSettings(context_.settings, s), this, this);
@@ -425,6 +427,20 @@ void CMainView::OpenAbout() {
                            window());
     about_->setAttribute(Qt::WA_DeleteOnClose);
     about_->open();
+}
+
+void CMainView::OpenCameraSettings() {
+    if (cameraSettings_) {
+        cameraSettings_->raise();
+        return;
+    }
+    // Playback pauses before the card's settings are edited.
+    if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
+    cameraSettings_ =
+        new CSetDevDlg(this, context_.cards.selectedCard(), &context_.settings, context_.scale);
+    cameraSettings_->setAttribute(Qt::WA_DeleteOnClose);
+    cameraSettings_->setWindowModality(Qt::ApplicationModal);
+    cameraSettings_->open();
 }
 
 }  // namespace kx

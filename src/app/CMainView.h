@@ -10,6 +10,7 @@
 #include "app/CAboutDlg.h"
 #include "app/MainLayout.h"
 #include "app/MainViewPorts.h"
+#include "camera/dialogs/CSetDevDlg.h"
 
 namespace kx {
 
@@ -74,6 +75,7 @@ class CMainView : public QWidget {
     bool videoFullView() const { return videoFull_; }
     bool mapFullView() const { return mapFull_; }
     CAboutDlg* aboutBox() const { return about_.data(); }
+    CSetDevDlg* cameraSettings() const { return cameraSettings_.data(); }
     // Bring-to-front: the map panel is shown again unless the video fills the view.
     void ShowMapPanel();
 
@@ -102,6 +104,7 @@ class CMainView : public QWidget {
     void OnPlayRequest(std::intptr_t wParam, std::intptr_t lParam);
     void OnCardChanged(int action, int form);
     void OpenAbout();
+    void OpenCameraSettings();
     bool PlayNext();
     void ClearPlayback(std::intptr_t wParam);
     QList<QWidget*> FullViewHidden(int which) const;
@@ -124,6 +127,7 @@ class CMainView : public QWidget {
     bool mapFull_ = false;
     bool maximizedForFullView_ = false;
     QPointer<CAboutDlg> about_;
+    QPointer<CSetDevDlg> cameraSettings_;
     CSizeLine* sizeLine_;
     CSplitLine* splitLine_;
     Grip grip_ = Grip::None;

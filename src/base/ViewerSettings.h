@@ -76,6 +76,8 @@ class ViewerSettings {
     const std::string& versionText() const { return versionText_; }
     int displayScale() const { return displayScale_; }
     bool videoPip() const { return videoPip_ == 1; }
+    // The pip flag as the settings dialog's Viewer page changed it (the page writes the key).
+    void SetVideoPip(bool on) { videoPip_ = on ? 1 : 0; }
 
   private:
     bool EnsureSettingsFolder() const;

@@ -1,0 +1,13 @@
+#include "camera/dialogs/CKvnFwDlg.h"
+
+namespace kx {
+
+bool CKvnFwDlg::Load() {
+    return true;
+}
+
+bool CKvnFwDlg::CanClose() {
+    return true;
+}
+
+}  // namespace kx

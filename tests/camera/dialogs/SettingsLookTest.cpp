@@ -1,0 +1,142 @@
+// What assistive tools and the eye get from the dialog: accessible names, roles and values, and
+// every tab rendered at scale 1 and 2 (the PNGs are kept under the build folder to look at).
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QDir>
+#include <QLayout>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "base/LanguageTable.h"
+#include "camera/dialogs/CSetBasicNDlg.h"
+#include "camera/dialogs/CSetSenseDlg.h"
+#include "camera/dialogs/CSetWifiDlg.h"
+#include "camera/dialogs/SettingsControls.h"
+#include "camera/dialogs/SettingsDialogFixture.h"
+#include "platform/qt/InterfaceFonts.h"
+#include "skin/CKvnChkBut.h"
+#include "skin/CKvnEdit.h"
+#include "skin/SkinImages.h"
+
+namespace kx::test {
+namespace {
+
+QString Text(const char* key, int section) {
+    return SettingText(key, section);
+}
+
+QAccessibleInterface* Access(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString Name(QObject* object) {
+    return Access(object)->text(QAccessible::Name);
+}
+
+// The text of the label that names a control (the "labelled by" relation).
+QString LabelOf(QWidget* control) {
+    auto relations = Access(control)->relations(QAccessible::Label);
+    return relations.isEmpty() ? QString() : relations.first().first->text(QAccessible::Name);
+}
+
+TEST_F(SettingsDialogTest, AccessibleNamesRolesAndValues) {
+    ASSERT_TRUE(Open(FullSettingsText()));
+    EXPECT_EQ(Name(&dialog()), QStringLiteral("CSetDevDlg"));
+
+    // The tabs by their texts (the tab bar's scroll buttons follow them).
+    QAccessibleInterface* tabs = Access(frame().tabBar());
+    QStringList tabNames;
+    for (int i = 0; i < tabs->childCount(); ++i)
+        if (tabs->child(i)->role() == QAccessible::PageTab)
+            tabNames << tabs->child(i)->text(QAccessible::Name);
+    QStringList expected;
+    for (int i = 0; i < kTabCount; ++i) expected << frame().tabBar()->tabText(i);
+    EXPECT_EQ(tabNames, expected);
+
+    CSetBasicNDlg* basic = frame().basicPage();
+    // A list is labelled by its row's label (on Linux a list's name is its current text).
+    EXPECT_EQ(LabelOf(basic->resolutionList()),
+              Bulleted(Text("BASIC_SETTING_CONF_IMAGEQUALITY", 0)));
+    EXPECT_EQ(LabelOf(basic->zoneList()), Text("w_gmt_timezone", 2));
+    EXPECT_EQ(basic->zoneList()->accessibleName(), Text("w_gmt_timezone", 2));
+    EXPECT_EQ(Name(basic->timeCheck()), Text("time", 2));
+    // Off and On grouped under their row's label.
+    QAccessibleInterface* night = Access(basic->nightVision());
+    EXPECT_EQ(night->text(QAccessible::Name), Text("night_vision", 2));
+    QStringList choices;
+    for (int i = 0; i < night->childCount(); ++i) {
+        EXPECT_EQ(night->child(i)->role(), QAccessible::RadioButton);
+        choices << night->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(choices, (QStringList{Text("off", 0), Text("on", 0)}));
+    EXPECT_TRUE(night->child(1)->state().checked);
+
+    // Sliders report their value.
+    QAccessibleInterface* brightness = Access(basic->frontBrightness()->slider());
+    EXPECT_EQ(brightness->role(), QAccessible::Slider);
+    EXPECT_EQ(brightness->text(QAccessible::Name), Text("brightness_front", 2));
+    ASSERT_NE(brightness->valueInterface(), nullptr);
+    EXPECT_EQ(brightness->valueInterface()->currentValue().toInt(), 2);
+
+    // The password field tells nothing of the password while it is masked.
+    CSetWifiDlg* wifi = frame().wifiPage();
+    QAccessibleInterface* password = Access(wifi->passwordField());
+    EXPECT_EQ(password->text(QAccessible::Name), Text("password", 0));
+    EXPECT_FALSE(password->text(QAccessible::Value).contains(QStringLiteral("secret")));
+    EXPECT_EQ(Name(wifi->ssidField()), Text("wifi_auth_ssid_text", 0));
+
+    for (int tab = 0; tab < kTabCount; ++tab) EXPECT_FALSE(Name(frame().page(tab)).isEmpty());
+}
+
+// Each tab at a scale, written as PNG. Every page's content must fit its width.
+void GrabTabs(SettingsDialogTest& test, CSetDevDlg& dialog, int scale) {
+    QDir dir(QString::fromStdString((BinDir() / "grabs" / "settings").string()));
+    dir.mkpath(QStringLiteral("."));
+    CSetFwDlg& frame = *dialog.frame();
+    EXPECT_FALSE(frame.isWindow());
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        frame.SelectTab(tab);
+        CKvnSetDlg* page = frame.page(tab);
+        EXPECT_FALSE(page->isWindow());
+        EXPECT_TRUE(page->isVisible());
+        int needed = page->body()->layout()->minimumSize().width();
+        int barWidth = page->scrollBar()->isVisible() ? page->scrollBar()->width() : 0;
+        EXPECT_LE(needed, page->width() - barWidth) << "tab " << tab << " scale " << scale;
+        // Scrolled to the end, the last group is wholly in view.
+        page->ScrollTo(page->largestScrollPosition());
+        int bottom = 0;
+        for (QWidget* child : page->body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(page)) bottom = std::max(bottom, child->geometry().bottom());
+        EXPECT_LE(bottom + page->body()->y(), page->height()) << "tab " << tab;
+        page->ScrollTo(0);
+        QImage image = dialog.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(kSetDevWidth, kSetDevHeight) * scale);
+        EXPECT_TRUE(
+            image.save(dir.filePath(QStringLiteral("tab%1_scale%2.png").arg(tab).arg(scale))));
+    }
+    (void)test;
+}
+
+TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        skin::SetSkinScale(scale);
+        ViewerFonts() = InterfaceFonts{};  // the fonts are made once per run and scale
+        ViewerFonts().Select(ViewerLanguage().name(), scale);
+        card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002"));
+        card_.WriteSettings(FullSettingsText());
+        dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
+        dialog_->show();
+        ASSERT_TRUE(dialog_->Identify());
+        frame().sensitivityPage()->SetAdvancedAvailable(true);
+        GrabTabs(*this, *dialog_, scale);
+        dialog_.reset();
+    }
+    skin::SetSkinScale(1);
+    ViewerFonts() = InterfaceFonts{};
+    ViewerFonts().Select(ViewerLanguage().name(), 1);
+}
+
+}  // namespace
+}  // namespace kx::test
