@@ -516,12 +516,15 @@ TEST_F(ExportDialogTest, ARangeWithoutFixesWritesNoTrack) {
     struct Case {
         const char* name;
         bool gps;
+        int firstFix;
     };
-    // A recording without any GPS data, and one whose fixes start after the range.
-    for (const Case c : {Case{"20240101_120000_NF", false}, Case{"20240101_120000_EF", true}}) {
+    // A recording without any GPS data, one whose fixes start after the range, and a parking
+    // recording (its fixes are not a drive and are never shown).
+    for (const Case c : {Case{"20240101_120000_NF", false, 0}, Case{"20240101_120000_EF", true, 3},
+                         Case{"20240101_120000_PF", true, 0}}) {
         SCOPED_TRACE(c.name);
         if (c.gps)
-            WriteMp4WithGps(c.name, false, 3);
+            WriteMp4WithGps(c.name, false, c.firstFix);
         else
             WriteMp4(c.name);
         const fs::path folder = out_ / c.name;
