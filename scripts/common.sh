@@ -6,6 +6,8 @@ KX_BUILD_ASAN=${KX_BUILD_ASAN:-$KX_ROOT/build-asan}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kx-ccache}
 # Paths relative to the checkout, so several checkouts of the project share cache hits.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$KX_ROOT}
+# Worktrees of one checkout share cache entries: the build folder is not part of the hash.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 # Runs a command as root: directly when we are root, else through sudo.
 as_root() {

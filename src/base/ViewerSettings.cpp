@@ -12,6 +12,8 @@
 namespace kx {
 namespace {
 
+constexpr std::string_view kExportGpsKey = "export_gps";
+
 void RemoveQuietly(const std::filesystem::path& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -49,6 +51,7 @@ void ViewerSettings::Load(const StartupFolders& folders, std::string_view versio
 
     exportFolder_ = ReadPath("exportpath", {});
     if (exportFolder_.empty()) exportFolder_ = recordFolder_;
+    exportGpsTrack_ = ReadInt(kExportGpsKey, 0) == 1;
 
     if (cardSearch) recordFolder_ = cardSearch([this] { return BrowseFolder(); });
 }
@@ -86,6 +89,12 @@ void ViewerSettings::SetExportFolder(const std::filesystem::path& folder) {
     if (folder == exportFolder_) return;
     exportFolder_ = folder;
     WriteString("exportpath", folder.string());
+}
+
+void ViewerSettings::SetExportGpsTrack(bool on) {
+    if (on == exportGpsTrack_) return;
+    exportGpsTrack_ = on;
+    WriteInt(kExportGpsKey, on ? 1 : 0);
 }
 
 void ViewerSettings::SetBrowseFolder(const std::filesystem::path& folder) {

@@ -50,6 +50,10 @@ class ViewerSettings {
 
     // Remembers a copy or export destination; writes "exportpath" only when it changed.
     void SetExportFolder(const std::filesystem::path& folder);
+    // Whether an export also writes the range's GPS track: "export_gps" reading as 1 is on, a
+    // missing key or any other value is off. Written only when it changes.
+    bool exportGpsTrack() const { return exportGpsTrack_; }
+    void SetExportGpsTrack(bool on);
     // Remembers the folder the user browses; written to "filepath".
     void SetBrowseFolder(const std::filesystem::path& folder);
     // "filepath", or the default video folder, for when no card is present.
@@ -96,6 +100,7 @@ class ViewerSettings {
     std::string versionText_ = "1.00";
     int displayScale_ = 1;
     int videoPip_ = 1;
+    bool exportGpsTrack_ = false;
 
     bool packetFileOpen_ = false;
     UniqueFile stepFile_;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "cli/EmbeddedSensors.h"
 #include "cli/Json.h"
 #include "library/RecordingName.h"
+#include "player/EmbeddedSensors.h"
 #include "sensors/GpsText.h"
 #include "sensors/GpsTrack.h"
 #include "sensors/Rec3GF.h"

@@ -16,6 +16,7 @@
 #include "export/BusyTask.h"
 #include "platform/AtomicFile.h"
 #include "platform/Trace.h"
+#include "player/SegmentGpx.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnChkBut.h"
 #include "skin/CMsgBox.h"
@@ -157,6 +158,7 @@ void CExportDlg::BuildControls() {
     soundOff_ = check("sound_off", false);
     front_ = check("front", true);
     rear_ = check("rear", true);
+    gpsTrack_ = check("gps_track", settings_.exportGpsTrack());
 
     auto picker = [this, s](QLabel* label) {
         auto* edit = new QTimeEdit(this);
@@ -245,6 +247,8 @@ void CExportDlg::PlaceControls() {
     }
     y += kSectionGap * s - kRowGap * s;
     soundOff_->setGeometry(kMargin * s, y, boxWidth, row);
+    y += row + kRowGap * s;
+    gpsTrack_->setGeometry(kMargin * s, y, boxWidth, row);
     y += row + kRowGap * s;
     if (container_ == kContainerAvi) {
         front_->setGeometry(kMargin * s, y, (kChannelColumn - kMargin) * s, row);
@@ -354,6 +358,34 @@ bool CExportDlg::ExportAviStream(const std::filesystem::path& output, int start,
     return ok;
 }
 
+bool CExportDlg::ExportGpsTrack(const std::filesystem::path& clip, int start, int end) {
+    std::filesystem::path gpx = clip;
+    gpx.replace_extension(".gpx");
+    // A clip the user named *.gpx is not replaced by its track: the track gets a longer name.
+    if (IsSameFile(gpx, clip)) gpx += ".gpx";
+    SegmentGpxResult result;
+    progress_->show();
+    RunBusy(this, [&] {
+        result =
+            WriteSegmentGpx(sourcePath_, std::int64_t{start} * 1000, std::int64_t{end} * 1000, gpx);
+    });
+    progress_->hide();
+    switch (result.status) {
+        case SegmentGpxStatus::kWritten:
+            return true;
+        case SegmentGpxStatus::kNoFixes:
+            // Nothing to map: the clip goes without a track file.
+            Trace("CExportDlg::OnOK", __LINE__, "no GPS fixes in %d-%d s of %s\n", start, end,
+                  sourcePath_.c_str());
+            return true;
+        case SegmentGpxStatus::kFailed:
+            break;
+    }
+    Trace("CExportDlg::OnOK", __LINE__, "GPS track %s failed: %s\n", gpx.c_str(),
+          result.error.c_str());
+    return false;
+}
+
 void CExportDlg::OnOk() {
     const int start = PickerSeconds(from_);
     const int end = PickerSeconds(to_);
@@ -377,6 +409,7 @@ void CExportDlg::OnOk() {
         return;
     }
 
+    settings_.SetExportGpsTrack(gpsTrack_->GetCheck());
     bool ok = true;
     std::filesystem::path folder = OutputFolder(*output);
     if (isAvi) {
@@ -406,6 +439,10 @@ void CExportDlg::OnOk() {
             Trace("CExportDlg::OnOK", __LINE__, "export of %s failed: %s\n", sourcePath_.c_str(),
                   result.error.c_str());
     }
+
+    // One track per export, beside the file the save dialog was first answered with (the
+    // front file of an AVI exported with both cameras).
+    if (ok && gpsTrack_->GetCheck()) ok = ExportGpsTrack(*output, start, end);
 
     if (!folder.empty()) settings_.SetExportFolder(folder);
     lastExportOk_ = ok;

@@ -2,7 +2,8 @@
 // The segment export dialog: saves a recording, or a minutes:seconds range of it, as a new
 // file. MP4 recordings go through the MP4 writer (or are copied as they are when the whole
 // recording is saved with its sound), AVI recordings through the AVI export, front and rear
-// camera into two files. The export runs on a worker thread while the dialog shows busy.
+// camera into two files. On request the range's GPS track goes beside the (front) clip as a
+// GPX file. The export runs on a worker thread while the dialog shows busy.
 #include <QDialog>
 #include <ctime>
 #include <filesystem>
@@ -61,6 +62,7 @@ class CExportDlg : public QDialog {
     CKvnChkBut* soundOffBox() const { return soundOff_; }
     CKvnChkBut* frontBox() const { return front_; }
     CKvnChkBut* rearBox() const { return rear_; }
+    CKvnChkBut* gpsTrackBox() const { return gpsTrack_; }
     QTimeEdit* fromPicker() const { return from_; }
     QTimeEdit* toPicker() const { return to_; }
     CKvnTextBut* okButton() const { return ok_; }
@@ -89,6 +91,7 @@ class CExportDlg : public QDialog {
     int Message(const QString& text, int style);
     std::optional<std::filesystem::path> ChooseSavePath(const std::filesystem::path& proposed);
     bool ExportAviStream(const std::filesystem::path& output, int start, int end, bool rear);
+    bool ExportGpsTrack(const std::filesystem::path& clip, int start, int end);
 
     FileEntry item_;
     ViewerSettings& settings_;
@@ -115,6 +118,7 @@ class CExportDlg : public QDialog {
     CKvnChkBut* soundOff_ = nullptr;
     CKvnChkBut* front_ = nullptr;
     CKvnChkBut* rear_ = nullptr;
+    CKvnChkBut* gpsTrack_ = nullptr;
     QTimeEdit* from_ = nullptr;
     QTimeEdit* to_ = nullptr;
     CKvnTextBut* ok_ = nullptr;

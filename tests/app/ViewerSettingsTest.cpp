@@ -58,6 +58,32 @@ TEST_F(ViewerSettingsTest, ExportPathIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(settings_.BrowseFolder(), "/media/card/KX-TMQ4/Record");
 }
 
+TEST_F(ViewerSettingsTest, GpsTrackExportIsOnOnlyForOneAndWrittenOnlyWhenItChanges) {
+    struct Case {
+        const char* line;
+        bool on;
+    };
+    for (const Case c :
+         {Case{"", false}, Case{"export_gps=1\n", true}, Case{"export_gps=0\n", false},
+          Case{"export_gps=yes\n", false}, Case{"export_gps=2\n", false},
+          Case{"export_gps=-1\n", false}, Case{"export_gps=\n", false}}) {
+        SCOPED_TRACE(c.line);
+        WriteSetupIni(std::string("[setup]\n") + c.line);
+        ViewerSettings settings;
+        settings.Load(Folders(), "1.05", 1);
+        EXPECT_EQ(settings.exportGpsTrack(), c.on);
+    }
+    WriteSetupIni("[setup]\n");
+    settings_.Load(Folders(), "1.05", 1);
+    const auto ini = SettingsFolder() / "setup.ini";
+    settings_.SetExportGpsTrack(false);
+    EXPECT_EQ(test::ReadFileBytes(ini), "[setup]\n");
+    settings_.SetExportGpsTrack(true);
+    EXPECT_EQ(test::ReadFileBytes(ini), "[setup]\nexport_gps=1\n");
+    settings_.SetExportGpsTrack(false);
+    EXPECT_EQ(test::ReadFileBytes(ini), "[setup]\nexport_gps=0\n");
+}
+
 TEST_F(ViewerSettingsTest, LeftoverScratchFilesAreDeletedAtStartUp) {
     WriteSetupIni("");
     test::WriteFileBytes(SettingsFolder() / "playfile.dat", "old packets");

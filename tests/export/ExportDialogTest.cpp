@@ -7,15 +7,17 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimeEdit>
+#include <ctime>
 #include <fstream>
 
 #include "base/LanguageTable.h"
-#include "platform/qt/InterfaceFonts.h"
 #include "base/ViewerSettings.h"
 #include "containers/MediaFixture.h"
 #include "demo/AviDemo.h"
+#include "demo/DemoSensors.h"
 #include "export/CExportDlg.h"
 #include "library/FileEntry.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnChkBut.h"
 #include "skin/CMsgBox.h"
@@ -61,6 +63,54 @@ int Count(const std::vector<std::string>& streams, const std::string& type) {
     return static_cast<int>(std::count(streams.begin(), streams.end(), type));
 }
 
+// The camera's clock at a recording's start: the wall time of its name counted as UTC.
+std::int64_t NameClockMs(int yyyymmdd, int hhmmss) {
+    std::tm tm{};
+    tm.tm_year = yyyymmdd / 10000 - 1900;
+    tm.tm_mon = yyyymmdd / 100 % 100 - 1;
+    tm.tm_mday = yyyymmdd % 100;
+    tm.tm_hour = hhmmss / 10000;
+    tm.tm_min = hhmmss / 100 % 100;
+    tm.tm_sec = hhmmss % 100;
+    return std::int64_t{timegm(&tm)} * 1000;
+}
+
+// A track point as gpsbabel reads it from a GPX file (times in UTC; the tests run in UTC).
+struct BabelPoint {
+    std::string date, time;
+    double latitude = 0, longitude = 0;
+};
+
+std::vector<BabelPoint> GpsbabelTrack(const fs::path& gpx) {
+    auto result = RunProcess("/usr/bin/gpsbabel", {"-t", "-i", "gpx", "-f", gpx.string(), "-o",
+                                                   "unicsv,utc=0", "-F", "-"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::vector<BabelPoint> points;
+    std::vector<std::string> lines = test::OutputLines(result.out);
+    for (std::size_t i = 1; i < lines.size(); ++i) {  // after the header line
+        std::string line = lines[i];
+        std::erase(line, '\r');
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos;
+             start = comma + 1)
+            fields.push_back(line.substr(start, comma - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() != 6) {  // No,Latitude,Longitude,Notes,Date,Time
+            ADD_FAILURE() << "gpsbabel line: " << line;
+            continue;
+        }
+        points.push_back({fields[4], fields[5], std::stod(fields[1]), std::stod(fields[2])});
+    }
+    return points;
+}
+
+void ExpectWellFormedXml(const fs::path& file) {
+    auto lint = RunProcess("/usr/bin/xmllint", {"--noout", file.string()});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err;
+}
+
 FileEntry Entry(const std::string& name, int scheme, int kindCode) {
     FileEntry entry;
     entry.scheme = static_cast<std::uint8_t>(scheme);
@@ -95,6 +145,27 @@ class ExportDialogTest : public ::testing::Test {
         demo::RecordingSpec spec;
         spec.video = &test::SmallVideo(false, frames);
         spec.audio = &test::SmallAudio();
+        const fs::path path = record_ / (name + ".mp4");
+        test::WriteSmallRecording(path, spec);
+        return path;
+    }
+
+    // A recording of three seconds on 2024-01-01 at 12:00:00 whose GPS track has a fix a second
+    // from firstFix seconds after its start to five seconds: embedded as NMEA text, or in the
+    // .gps sidecar beside it (the recording then carries no sensor data).
+    fs::path WriteMp4WithGps(const std::string& name, bool sidecar, int firstFix = 0) {
+        demo::DriveSpec drive;
+        drive.startMs = NameClockMs(20240101, 120000) + firstFix * 1000;
+        drive.seconds = 5 - firstFix;
+        demo::RecordingSpec spec;
+        spec.video = &test::SmallVideo(false, 90);
+        spec.audio = &test::SmallAudio();
+        spec.startTimeMs = static_cast<std::uint64_t>(NameClockMs(20240101, 120000));
+        if (sidecar)
+            test::WriteFileBytes(record_ / (name.substr(0, name.size() - 1) + ".gps"),
+                                 demo::NmeaText(drive));
+        else
+            spec.gpsText = demo::NmeaText(drive);
         const fs::path path = record_ / (name + ".mp4");
         test::WriteSmallRecording(path, spec);
         return path;
@@ -369,6 +440,151 @@ TEST_F(ExportDialogTest, AnUnreadableRecordingSaysSoAndRefusesEveryRange) {
     EXPECT_TRUE(proposed_.empty());
 }
 
+TEST_F(ExportDialogTest, TheGpsTrackOfTheRangeGoesBesideTheClip) {
+    KX_REQUIRE_PEERS();
+    for (bool sidecar : {false, true}) {
+        SCOPED_TRACE(sidecar ? "sidecar" : "embedded");
+        fs::remove_all(record_);
+        fs::create_directories(record_);
+        WriteMp4WithGps("20240101_120000_NF", sidecar);
+        const fs::path folder = out_ / (sidecar ? "sidecar" : "embedded");
+        fs::create_directories(folder);
+        answers_ = {folder / "clip.mp4"};
+        CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+        dialog.gpsTrackBox()->SetCheck(true);
+        dialog.saveSegmentBox()->click();
+        CExportDlg::SetPicker(dialog.fromPicker(), 1);
+        CExportDlg::SetPicker(dialog.toPicker(), 2);
+        dialog.OnOk();
+        EXPECT_TRUE(dialog.lastExportOk());
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(FilesIn(folder),
+                  (std::vector<fs::path>{folder / "clip.gpx", folder / "clip.mp4"}));
+        ExpectWellFormedXml(folder / "clip.gpx");
+        // The fixes at 1 s and 2 s of the five, named after the clip.
+        std::vector<BabelPoint> track = GpsbabelTrack(folder / "clip.gpx");
+        ASSERT_EQ(track.size(), 2u);
+        EXPECT_EQ(track[0].time, "12:00:01");
+        EXPECT_EQ(track[1].time, "12:00:02");
+        for (const BabelPoint& point : track) {
+            EXPECT_EQ(point.date, "2024/01/01");
+            EXPECT_NEAR(point.latitude, 35.6812, 0.01);
+            EXPECT_NEAR(point.longitude, 139.7671, 0.01);
+        }
+        EXPECT_NE(test::ReadFileBytes(folder / "clip.gpx").find("<name>clip</name>"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ExportDialogTest, TheGpsTrackBoxIsOffAtFirstAndRemembered) {
+    KX_REQUIRE_PEERS();
+    WriteMp4WithGps("20240101_120000_NF", false);
+    // Off, as the box first opens: the clip alone, and setup.ini is left alone. Then on, then
+    // off again: each dialog opens as the last export left the box.
+    struct Step {
+        bool check;
+        const char* stored;
+    };
+    bool expectedOpen = false;
+    int number = 0;
+    for (const Step step : {Step{false, ""}, Step{true, "1"}, Step{false, "0"}}) {
+        SCOPED_TRACE(step.check);
+        const fs::path clip = out_ / ("clip" + std::to_string(++number) + ".mp4");
+        answers_ = {clip};
+        CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+        EXPECT_EQ(dialog.gpsTrackBox()->GetCheck(), expectedOpen);
+        EXPECT_EQ(dialog.gpsTrackBox()->accessibleName(), Tip("gps_track"));
+        dialog.gpsTrackBox()->SetCheck(step.check);
+        dialog.OnOk();
+        EXPECT_TRUE(dialog.lastExportOk());
+        EXPECT_TRUE(fs::exists(clip));
+        EXPECT_EQ(fs::exists(fs::path(clip).replace_extension(".gpx")), step.check);
+        EXPECT_EQ(settings_.ReadString("export_gps", ""), step.stored);
+        expectedOpen = step.check;
+    }
+    // A viewer started later opens the box as it was left.
+    settings_.SetExportGpsTrack(true);
+    ViewerSettings later;
+    later.Load({dir_ / "Documents", dir_ / "Videos", test::BinDir()}, "1.00", 1,
+               [this](const auto&) { return record_; });
+    CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), later, 1, nullptr, Hooks());
+    EXPECT_TRUE(dialog.gpsTrackBox()->GetCheck());
+}
+
+TEST_F(ExportDialogTest, ARangeWithoutFixesWritesNoTrack) {
+    KX_REQUIRE_PEERS();
+    struct Case {
+        const char* name;
+        bool gps;
+        int firstFix;
+    };
+    // A recording without any GPS data, one whose fixes start after the range, and a parking
+    // recording (its fixes are not a drive and are never shown).
+    for (const Case c : {Case{"20240101_120000_NF", false, 0}, Case{"20240101_120000_EF", true, 3},
+                         Case{"20240101_120000_PF", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        if (c.gps)
+            WriteMp4WithGps(c.name, false, c.firstFix);
+        else
+            WriteMp4(c.name);
+        const fs::path folder = out_ / c.name;
+        fs::create_directories(folder);
+        answers_ = {folder / "clip.mp4"};
+        CExportDlg dialog(Entry(c.name, 0, 0), settings_, 1, nullptr, Hooks());
+        dialog.gpsTrackBox()->SetCheck(true);
+        dialog.saveSegmentBox()->click();
+        CExportDlg::SetPicker(dialog.fromPicker(), 0);
+        CExportDlg::SetPicker(dialog.toPicker(), 2);
+        dialog.OnOk();
+        EXPECT_TRUE(dialog.lastExportOk());
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(FilesIn(folder), std::vector<fs::path>{folder / "clip.mp4"});
+    }
+}
+
+TEST_F(ExportDialogTest, AFailedTrackWriteLeavesNoFileAndSaysSoAfterTheClip) {
+    KX_REQUIRE_PEERS();
+    WriteMp4WithGps("20240101_120000_NF", false);
+    // A folder where the track file would go: the track cannot be written.
+    fs::create_directories(out_ / "clip.gpx");
+    answers_ = {out_ / "clip.mp4"};
+    CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+    dialog.gpsTrackBox()->SetCheck(true);
+    dialog.OnOk();
+    EXPECT_FALSE(dialog.lastExportOk());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+    EXPECT_EQ(FilesIn(out_), (std::vector<fs::path>{out_ / "clip.gpx", out_ / "clip.mp4"}));
+    EXPECT_TRUE(fs::is_directory(out_ / "clip.gpx"));
+    EXPECT_TRUE(fs::is_empty(out_ / "clip.gpx"));
+    EXPECT_EQ(Count(ProbeFile(out_ / "clip.mp4").streams, "video"), 1);  // the clip stands
+}
+
+TEST_F(ExportDialogTest, ATwoCameraAviGetsOneTrackBesideTheFrontFile) {
+    KX_REQUIRE_PEERS();
+    const std::string name = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
+    WriteAvi(name, true);
+    answers_ = {out_ / "front_F_N.avi", out_ / "front_R_N.avi"};
+    CExportDlg dialog(Entry(name, 1, 0), settings_, 1, nullptr, Hooks());
+    dialog.gpsTrackBox()->SetCheck(true);
+    dialog.saveSegmentBox()->click();
+    CExportDlg::SetPicker(dialog.fromPicker(), 1);
+    CExportDlg::SetPicker(dialog.toPicker(), 3);
+    dialog.OnOk();
+    EXPECT_TRUE(dialog.lastExportOk());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(FilesIn(out_), (std::vector<fs::path>{out_ / "front_F_N.avi", out_ / "front_F_N.gpx",
+                                                    out_ / "front_R_N.avi"}));
+    ExpectWellFormedXml(out_ / "front_F_N.gpx");
+    std::vector<BabelPoint> track = GpsbabelTrack(out_ / "front_F_N.gpx");
+    ASSERT_FALSE(track.empty());
+    for (const BabelPoint& point : track) {
+        EXPECT_EQ(point.date, "2019/04/12");
+        EXPECT_GE(point.time, "12:00:01");
+        EXPECT_LE(point.time, "12:00:03");
+    }
+}
+
 // Grabs the dialog at both scales; the pictures go to KX_GRAB_DIR when it is set.
 TEST_F(ExportDialogTest, TheDialogPaintsItsTextsAtBothScales) {
     const std::string name = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
@@ -390,6 +606,12 @@ TEST_F(ExportDialogTest, TheDialogPaintsItsTextsAtBothScales) {
             }
         EXPECT_LT(dialog.cancelButton()->geometry().right(), dialog.width());
         EXPECT_GT(dialog.okButton()->geometry().top(), dialog.soundOffBox()->geometry().bottom());
+        // The track box sits on its own row between the sound box and the camera boxes.
+        const QRect gps = dialog.gpsTrackBox()->geometry();
+        EXPECT_GT(gps.top(), dialog.soundOffBox()->geometry().bottom());
+        EXPECT_LT(gps.bottom(), dialog.frontBox()->geometry().top());
+        EXPECT_EQ(gps.left(), dialog.soundOffBox()->geometry().left());
+        EXPECT_GE(gps.width(), dialog.gpsTrackBox()->sizeHint().width());
         // Light text is drawn on the dark face.
         int light = 0;
         for (int y = 0; y < image.height(); ++y)

@@ -1,6 +1,7 @@
 #pragma once
-// The sensor data inside a recording, taken from the container readers for kxcard. Files are
-// only read: a damaged recording is not repaired here (the player and "kxcard info" do).
+// The sensor data inside a recording, taken from the container readers for kxcard and the
+// export of a recording's GPS track. Files are only read: a damaged recording is not repaired
+// here (the player and "kxcard info" do).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,7 +10,7 @@
 
 #include "sensors/SensorSource.h"
 
-namespace kx::cli {
+namespace kx {
 
 // Memory the spans of a SensorSource point into; lives as long as the source is used.
 struct EmbeddedSensorStorage {
@@ -27,4 +28,4 @@ struct EmbeddedSensorStorage {
 std::optional<SensorSource> ReadEmbeddedSensors(const std::filesystem::path& recording, bool avi,
                                                 EmbeddedSensorStorage& storage, std::string& error);
 
-}  // namespace kx::cli
+}  // namespace kx

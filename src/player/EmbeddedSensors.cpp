@@ -1,4 +1,4 @@
-#include "cli/EmbeddedSensors.h"
+#include "player/EmbeddedSensors.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "player/FrameRate.h"
 #include "sensors/SensorFile.h"
 
-namespace kx::cli {
+namespace kx {
 namespace {
 
 constexpr std::size_t kEndMarkerLength = 10;
@@ -150,4 +150,4 @@ std::optional<SensorSource> ReadEmbeddedSensors(const std::filesystem::path& rec
                : ReadMp4Sensors(recording, storage, error);
 }
 
-}  // namespace kx::cli
+}  // namespace kx
