@@ -15,12 +15,22 @@
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
 #include "platform/qt/PostMsg.h"
+#include "player/panel/CDispCtrlDlg.h"
+#include "player/view/QtWaveOut.h"
 
 namespace kx {
 namespace {
 
 const QColor kBorderColour(35, 24, 22);
 const QColor kViewBackground(48, 48, 48);
+
+// The control panel's view of the busy flag and the wait indicator.
+class ViewerPlayChangeFeed : public PlayChangeFeed {
+  public:
+    void SetBusy(bool busy) override { ViewerPlayChange().SetBusy(busy); }
+    void RaiseWait() override { ViewerPlayChange().RaiseWait(); }
+    void LowerWait() override { ViewerPlayChange().LowerWait(); }
+};
 
 }  // namespace
 
@@ -40,7 +50,12 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     auto* fileList = new FileListPlaceholder(context_.settings, this, this);
     gpsInfo_ = new CPanelPlaceholder(QStringLiteral("CGpsInfoDlg"), this);
     map_ = new MapPanelPlaceholder(this, this);
-    auto* control = new ControlPanelPlaceholder(context_.settings, this, s, this);
+    auto* control =
+        new CDispCtrlDlg(context_.settings, this, s, std::make_unique<QtWaveOut>(), this);
+    static ViewerPlayChangeFeed playChangeFeed;
+    PanelFeeds feeds;
+    feeds.playChange = &playChangeFeed;
+    control->SetFeeds(feeds);
     auto* timeline = new TimelinePlaceholder(this);
     fileList_ = fileList;
     control_ = control;
@@ -280,8 +295,9 @@ QList<QWidget*> CMainView::FullViewHidden(int which) const {
     return hidden;
 }
 
-void CMainView::OnFullView(int which, bool) {
+void CMainView::OnFullView(int which, bool resetButton) {
     if (which != kFullViewVideo && which != kFullViewMap) return;
+    if (resetButton && which == kFullViewVideo) postMsg(control_, Msg::FullView, which, 1);
     bool& flag = which == kFullViewVideo ? videoFull_ : mapFull_;
     bool& other = which == kFullViewVideo ? mapFull_ : videoFull_;
     if (!flag) {
