@@ -408,3 +408,48 @@ TEST(ControlPanelTest, PrintToPdfCarriesTheTimeStamp) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+// The panel as a driver sees it: the idle picture before, then the recording's picture filling
+// the 16:9 place, at both display scales. KX_GRAB_DIR keeps the grabs as PNG files.
+TEST(ControlPanelLookTest, PictureFillsItsPlaceAtBothScales) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        PanelFixture f(scale);
+        const QColor background(5, 10, 16);
+        QImage idle = f.panel->grab().toImage();
+        EXPECT_NE(QColor(idle.pixel(f.panel->PlayerArea().center())), background);  // idle picture
+        RecordingOptions options;
+        options.seconds = 10;
+        options.width = 320;
+        options.height = 180;
+        ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+        ASSERT_TRUE(f.WaitStarted());
+        ASSERT_TRUE(PanelFixture::Spin([&] { return LastPosition(f) >= 1000; }));
+        QImage shot = f.panel->grab().toImage();
+        const QRect picture = f.panel->player().geometry();
+        const QRect area = f.panel->PlayerArea();
+        EXPECT_TRUE(picture.height() == area.height() || picture.width() == area.width());
+        EXPECT_EQ(picture.center().x() - area.center().x(), 0);
+        // The play button keeps its place in the strip when its image changes.
+        EXPECT_EQ(f.panel->Button(static_cast<int>(Msg::CommandPlayPause))->size(),
+                  QSize(18 * scale, 18 * scale));
+        int lit = 0;
+        for (int x = picture.left() + 2; x < picture.right() - 2; x += 7)
+            if (QColor(shot.pixel(x, picture.center().y())) != background) ++lit;
+        EXPECT_GT(lit, picture.width() / 7 / 2) << "the picture does not show";
+        // The strip below: its buttons lie inside the panel, the time bar at the right edge.
+        EXPECT_EQ(f.panel->timeBar().geometry().right(), f.panel->width() - 1 - 3);
+        EXPECT_EQ(f.panel->timeBar().height(), 18 * scale);
+        if (qEnvironmentVariableIsSet("KX_GRAB_DIR")) {
+            const QString dir = qEnvironmentVariable("KX_GRAB_DIR");
+            idle.save(dir + QStringLiteral("/panel-idle-s%1.png").arg(scale));
+            shot.save(dir + QStringLiteral("/panel-playing-s%1.png").arg(scale));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kx

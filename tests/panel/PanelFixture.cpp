@@ -10,6 +10,7 @@
 #include "demo/DemoEncoder.h"
 #include "demo/DemoRecording.h"
 #include "player/WaveOut.h"
+#include "skin/SkinImages.h"
 
 namespace kx::test {
 
@@ -60,6 +61,7 @@ bool FeedRecorder::Called(const std::string& call) const {
 
 PanelFixture::PanelFixture(int scale) : folder_(dir_.path() / "Record") {
     std::filesystem::create_directories(folder_);
+    skin::SetSkinScale(scale);  // as the viewer sets it at start-up
     settings.SetRecordFolder(folder_);
     panel =
         std::make_unique<CDispCtrlDlg>(settings, &view, scale, std::make_unique<SilentWaveOut>());

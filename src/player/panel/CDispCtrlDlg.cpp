@@ -86,6 +86,14 @@ bool EndMarkerAt(const std::uint8_t* buffer, std::size_t capacity, std::size_t a
                        [](std::uint8_t b) { return b == 0xFF; });
 }
 
+// A new image resizes a button to its strip cell; the strip's layout keeps its place.
+template <typename Change>
+void KeepPlace(QWidget* button, Change change) {
+    const QRect place = button->geometry();
+    change();
+    if (place.isValid()) button->setGeometry(place);
+}
+
 }  // namespace
 
 PanelDialogs StandardPanelDialogs() {
@@ -296,13 +304,15 @@ void CDispCtrlDlg::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CDispCtrlDlg::ShowPlayImage() {
     CKvnImgBut* play = Button(static_cast<int>(Msg::CommandPlayPause));
-    play->SetImages(playing_ ? skin::kBtnPause : skin::kBtnPlay);
+    KeepPlace(play, [&] { play->SetImages(playing_ ? skin::kBtnPause : skin::kBtnPlay); });
     play->SetToolTipKey(playing_ ? "pause" : "play");
 }
 
 void CDispCtrlDlg::UpdateFullScreenButton() {
     CKvnImgBut* button = Button(static_cast<int>(Msg::CommandFullScreen));
-    button->SetImages(fullScreen_ ? skin::kBtnRestoreScreen : skin::kBtnFullScreen);
+    KeepPlace(button, [&] {
+        button->SetImages(fullScreen_ ? skin::kBtnRestoreScreen : skin::kBtnFullScreen);
+    });
     button->SetToolTipKey(fullScreen_ ? "res_screen" : "full_screen");
 }
 
