@@ -11,6 +11,7 @@
 #include "PanelFixture.h"
 #include "base/KeyFilter.h"
 #include "base/LanguageTable.h"
+#include "demo/AviDemo.h"
 #include "demo/DemoSensors.h"
 #include "player/panel/CKvnTimeBar.h"
 #include "player/view/CDispWnd.h"
@@ -236,6 +237,35 @@ TEST(ControlPanelTest, SensorDataReachesGraphAndGpsPanelsExceptGpsWhenParking) {
             EXPECT_TRUE(f.feeds.Called("info:15"));  // only the first fix changed anything
         }
     }
+}
+
+TEST(ControlPanelTest, AviSensorStreamsReachTheGraphAndMapWhenPlaybackStarts) {
+    PanelFixture f;
+    AviDemoOptions options;
+    options.seconds = 4;
+    options.framesPerSecond = 10;
+    options.width = 96;
+    options.height = 64;
+    options.rearCamera = false;
+    options.withSound = false;
+    const std::string name = AviDemoName(20190412, 120000, false, 'F', 'N', 1);
+    std::string error;
+    ASSERT_TRUE(WriteAviDemoRecording(f.Folder() / (name + ".avi"), options, error)) << error;
+    FileEntry entry;
+    entry.scheme = 1;
+    entry.name = name;
+    entry.date = 20190412;
+    entry.time = 120000;
+    entry.duration = 4;
+    entry.extension = {'a', 'v', 'i'};
+    ASSERT_TRUE(f.panel->Open(entry, 0));
+    EXPECT_TRUE(f.feeds.Called("timeline:20190412 12:0 43200 graph"));
+    ASSERT_TRUE(f.WaitStarted());
+    // Two records a frame: 4 s x 10 frames x 2 x 10 bytes.
+    EXPECT_TRUE(f.feeds.Called("graph:-1/1"));
+    EXPECT_EQ(f.feeds.graphLength, 4 * 10 * 2 * 10);
+    ASSERT_TRUE(PanelFixture::Spin([&] { return f.feeds.mapUpdates > 0; }));
+    EXPECT_TRUE(f.feeds.Called("info:15"));
 }
 
 TEST(ControlPanelTest, TemperatureNeedsItsClosingSemicolon) {

@@ -18,7 +18,10 @@
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
 #include "platform/qt/UserFolders.h"
+#include "player/AviSource.h"
+#include "player/FrameRate.h"
 #include "player/SourceChoice.h"
+#include "player/panel/AviSensorSink.h"
 #include "player/panel/CKvnTimeBar.h"
 #include "player/panel/FrameOutput.h"
 #include "player/view/CDispWnd.h"
@@ -351,6 +354,7 @@ void CDispCtrlDlg::SetRearPresent(bool present) {
 void CDispCtrlDlg::Stopping() {
     if (startKey_ < 0) return;
     player_->StopPlay();
+    aviSensors_.reset();
     StopLoading();
     for (Msg id : {Msg::CommandCapture, Msg::CommandPrint, Msg::CommandSwapFrontRear})
         Button(static_cast<int>(id))->setEnabled(false);
@@ -434,7 +438,8 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
         rear = folder / (partnerName_ + "." + std::string(entry.Extension()));
     }
     // 12. The player.
-    std::unique_ptr<IndexSource> source = MakeIndexSource(front, rear, pipPosition_ != 0);
+    minutes_ = minutes;
+    std::unique_ptr<IndexSource> source = MakeSource(front, rear);
     if (!source || !player_->StartPlay(std::move(source), startOffset_)) {
         Stopping();
         Warn("can_not_fileplay", names_.front);
@@ -443,6 +448,42 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
     if (rearWanted) SetRearPresent(!rear.empty());
     StartLoading();
     return true;
+}
+
+std::unique_ptr<IndexSource> CDispCtrlDlg::MakeSource(const std::filesystem::path& front,
+                                                      const std::filesystem::path& rear) {
+    aviSensors_.reset();
+    if (!avi_) return MakeIndexSource(front, rear, pipPosition_ != 0);
+    // The AVI's GPS and G-sensor streams go into the raw buffers while its index is walked.
+    auto source = std::make_unique<AviSource>(front, pipPosition_ != 0);
+    aviSensors_ = std::make_unique<AviSensorSink>(rawGps_, accel_);
+    AviSource* avi = source.get();
+    source->onGpsChunk = [this](const std::uint8_t* data, std::size_t size) {
+        aviSensors_->AddGps(data, size);
+    };
+    source->onSensorChunk = [this, avi](const std::uint8_t* data, std::size_t size) {
+        int rate = 0;
+        const AVIFILEINFO& info = avi->info();
+        for (std::size_t i = 0; i < info.streamCount && i < info.streamHeaders.size(); ++i) {
+            const AviStreamHeader& header = info.streamHeaders[i];
+            if (IsFourCC(header.fccType, "vids")) {
+                rate = AviFrameRate(header.rate, header.scale);
+                break;
+            }
+        }
+        return aviSensors_->AddAccel(data, size, rate);
+    };
+    return source;
+}
+
+void CDispCtrlDlg::DeliverAviSensors(std::size_t accelBytes) {
+    if (!names_.parking && aviSensors_) {
+        std::lock_guard lock(gpsLock_);
+        aviSensors_->ParseGps(gps_, startKey_);
+    }
+    accelBytes = std::min(accelBytes, accel_.size());
+    if (feeds_.graph)
+        feeds_.graph->Load(-1, accel_.data(), static_cast<std::int64_t>(accelBytes), minutes_);
 }
 
 bool CDispCtrlDlg::LoadSensors(const FileEntry& entry, const std::filesystem::path& front,
@@ -575,6 +616,8 @@ void CDispCtrlDlg::OnPlayMsg(int code, std::intptr_t value) {
                 startOffset_ = 0;
             }
             if (playing_) player_->Pause(false);
+            if (avi_)
+                DeliverAviSensors(static_cast<std::size_t>(std::max<std::intptr_t>(0, value)));
             StopLoading();
             started_ = true;
             player_->show();

@@ -25,6 +25,9 @@ class QPrinter;
 
 namespace kx {
 
+class AviSensorSink;
+class IndexSource;
+
 class CDispBut;
 class CDispWnd;
 class CKvnImgBut;
@@ -128,6 +131,9 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     void Warn(const char* key, const std::string& name);
     bool LoadSensors(const FileEntry& entry, const std::filesystem::path& front, bool parking,
                      int duration, int minutes);
+    std::unique_ptr<IndexSource> MakeSource(const std::filesystem::path& front,
+                                            const std::filesystem::path& rear);
+    void DeliverAviSensors(std::size_t accelBytes);
     QRect LoadingRect() const;
     void RunTransport(int id);
 
@@ -170,6 +176,9 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     MapSample mapSample_;
     std::vector<std::uint8_t> rawGps_;
     std::vector<std::uint8_t> accel_;
+    int minutes_ = 1;
+    // AVI: the reader thread fills the raw buffers through these until it posts "started".
+    std::unique_ptr<AviSensorSink> aviSensors_;
 };
 
 }  // namespace kx
