@@ -302,6 +302,10 @@ TEST(ControlPanelTest, SpeedMenuByKeyboardAndSlowMotion) {
     speed.click();
     CKvnMenu& menu = f.panel->speedMenu();
     ASSERT_TRUE(menu.isVisible());
+    // The button sits at the bottom of the window: the menu opens above it.
+    const QPoint buttonTop = speed.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(menu.geometry().top(), buttonTop.y() - 4 * (18 + 4));
+    EXPECT_EQ(menu.geometry().left(), buttonTop.x());
     for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(&menu, &press);
