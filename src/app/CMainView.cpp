@@ -9,7 +9,6 @@
 #include "app/CSplitLine.h"
 #include "app/CTitleBar.h"
 #include "app/PanelLinks.h"
-#include "app/PlaceholderPanels.h"
 #include "app/PlayChange.h"
 #include "base/ViewerSettings.h"
 #include "format/dialogs/CFmtDlg.h"
@@ -22,6 +21,8 @@
 #include "library/FileEntry.h"
 #include "platform/qt/PostMsg.h"
 #include "player/timeline/CTimeLineDlg.h"
+#include "player/panel/CDispCtrlDlg.h"
+#include "player/view/QtWaveOut.h"
 
 namespace kx {
 namespace {
@@ -82,13 +83,15 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     gpsMapDlg_ = new CGpsMapDlg(MapPageOptions::FromSettings(context_.settings, s), this, this);
     gpsInfo_ = gpsInfoDlg_;
     map_ = gpsMapDlg_;
-    auto* control = new ControlPanelPlaceholder(context_.settings, this, s, this);
+    auto* control =
+        new CDispCtrlDlg(context_.settings, this, s, std::make_unique<QtWaveOut>(), this);
     auto* timeline = new TimelinePanel(nullptr, nullptr, s, this);
     fileList_ = fileList;
     control_ = control;
     timeline_ = timeline;
     SetPorts(new FileListPortOf(*fileList, this), control, timeline);
-    new PanelLinks(*fileList, *timeline, context_.settings, s, this);
+    new PanelLinks({*fileList, *control, *timeline, *gpsInfoDlg_, *gpsMapDlg_}, context_.settings, s,
+                   this);
     // The format dialog tells this view of a changed card with 0x46B when it is done.
     connect(toolBar_, &CToolBarDlg::formatRequested, this, [this] {
         auto* format = new CFmtDlg(context_.cards, context_.settings, this, context_.scale,
@@ -330,8 +333,9 @@ QList<QWidget*> CMainView::FullViewHidden(int which) const {
     return hidden;
 }
 
-void CMainView::OnFullView(int which, bool) {
+void CMainView::OnFullView(int which, bool resetButton) {
     if (which != kFullViewVideo && which != kFullViewMap) return;
+    if (resetButton && which == kFullViewVideo) postMsg(control_, Msg::FullView, which, 1);
     bool& flag = which == kFullViewVideo ? videoFull_ : mapFull_;
     bool& other = which == kFullViewVideo ? mapFull_ : videoFull_;
     if (!flag) {

@@ -9,7 +9,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/MainLayout.h"
-#include "app/MainViewPorts.h"
+#include "player/panel/MainViewPorts.h"
 #include "camera/dialogs/CSetDevDlg.h"
 
 namespace kx {

@@ -4,6 +4,7 @@
 
 #include "app/CMainView.h"
 #include "app/ViewerKeyFilter.h"
+#include "library/panels/CToolBarDlg.h"
 #include "platform/qt/PostMsg.h"
 
 namespace kx {
@@ -27,6 +28,8 @@ void ConnectMainKeys(ViewerKeyFilter& filter, CMainView& view) {
         else if (target->mapFullView())
             postMsg(target, Msg::FullView, kFullViewMap, 1);
     });
+    // The tool bar shows the temperature text from now on, without waiting for a repaint.
+    filter.SetTemperatureHandler([target] { target->toolBar()->RefreshInfo(); });
     filter.SetHandler(KeyAction::PlayPause, [target] {
         RunOnPlayer(target, [](PlayerPort& player) { player.TogglePlay(); });
     });

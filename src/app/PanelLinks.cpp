@@ -1,10 +1,17 @@
 #include "app/PanelLinks.h"
 
+#include <algorithm>
+
 #include "app/PlayChange.h"
 #include "export/CExportDlg.h"
 #include "library/DayMap.h"
 #include "library/panels/CFileListDlg.h"
 #include "library/panels/FileListPorts.h"
+#include "map/CGpsInfoDlg.h"
+#include "map/CGpsMapDlg.h"
+#include "player/panel/CDispCtrlDlg.h"
+#include "player/panel/PanelPorts.h"
+#include "player/timeline/CKvn3GFLine.h"
 #include "player/timeline/CKvnCalendar.h"
 #include "player/timeline/CKvnTimeLine.h"
 #include "player/timeline/CTimeLineDlg.h"
@@ -45,19 +52,128 @@ class DayMapOfTimeline final : public DayMapReceiver {
     CTimeLineDlg& timeline_;
 };
 
+// The control panel as the timeline seeks in the playing recording.
+class TimelinePlayerOf final : public TimelinePlayer {
+  public:
+    explicit TimelinePlayerOf(CDispCtrlDlg& control) : control_(control) {}
+    void SeekTo(int seconds) override { control_.SeekTo(seconds); }
+
+  private:
+    CDispCtrlDlg& control_;
+};
+
+// What the control panel tells its neighbours while a recording opens and plays.
+class TimelineFeedOf final : public TimelineFeed {
+  public:
+    explicit TimelineFeedOf(CTimeLineDlg& timeline) : timeline_(timeline) {}
+    void RecordingStarted(const FileEntry& entry, int date, int hour, int startMinute,
+                          int startSecond, bool withGraph) override {
+        timeline_.RecordingStarted(entry, date, hour, startMinute, startSecond, withGraph);
+    }
+    void Position(std::int64_t ms) override { timeline_.Position(ms); }
+
+  private:
+    CTimeLineDlg& timeline_;
+};
+
+class GraphFeedOf final : public GraphFeed {
+  public:
+    explicit GraphFeedOf(CKvn3GFLine& graph) : graph_(graph) {}
+    void Load(int duration, const std::uint8_t* samples, std::int64_t length,
+              int spanMinutes) override {
+        // A negative length: no records to draw, the scale alone is set.
+        const bool any = samples && length > 0;
+        graph_.Load(duration, any ? samples : nullptr, any ? static_cast<std::size_t>(length) : 0,
+                    spanMinutes);
+    }
+
+  private:
+    CKvn3GFLine& graph_;
+};
+
+class GpsMapFeedOf final : public GpsMapFeed {
+  public:
+    explicit GpsMapFeedOf(CGpsMapDlg& map) : map_(map) {}
+    int Update(const MapSample& sample) override { return map_.Update(sample); }
+    void Reset() override { map_.Reset(); }
+    void Parking(bool parking) override { map_.Parking(parking); }
+
+  private:
+    CGpsMapDlg& map_;
+};
+
+class GpsInfoFeedOf final : public GpsInfoFeed {
+  public:
+    explicit GpsInfoFeedOf(CGpsInfoDlg& info) : info_(info) {}
+    void Update(const GPS_NODE* fix, int what) override { info_.Update(fix, what); }
+
+  private:
+    CGpsInfoDlg& info_;
+};
+
+// The player found the duration of a listed recording the scan could not measure.
+class FileListFeedOf final : public FileListFeed {
+  public:
+    explicit FileListFeedOf(CFileListDlg& files) : files_(files) {}
+    void RefreshEntry(const FileEntry& entry, int duration, int spanMinutes) override {
+        for (FileEntry* row : files_.Rows()) {
+            if (row != &entry) continue;
+            row->duration = duration;
+            row->spanMinutes = static_cast<std::uint8_t>(std::clamp(spanMinutes, 0, 255));
+            return;
+        }
+    }
+
+  private:
+    CFileListDlg& files_;
+};
+
+class PlayChangeFeedOf final : public PlayChangeFeed {
+  public:
+    void SetBusy(bool busy) override { ViewerPlayChange().SetBusy(busy); }
+    void RaiseWait() override { ViewerPlayChange().RaiseWait(); }
+    void LowerWait() override { ViewerPlayChange().LowerWait(); }
+};
+
 }  // namespace
 
 struct PanelLinks::Adapters {
-    Adapters(CFileListDlg& files, CTimeLineDlg& timeline) : fileList(files), dayMap(timeline) {}
+    explicit Adapters(const Panels& panels)
+        : fileList(panels.files),
+          dayMap(panels.timeline),
+          player(panels.control),
+          timelineFeed(panels.timeline),
+          graphFeed(*panels.timeline.graph()),
+          mapFeed(panels.gpsMap),
+          infoFeed(panels.gpsInfo),
+          fileListFeed(panels.files) {}
     TimelineFileListOf fileList;
     DayMapOfTimeline dayMap;
+    TimelinePlayerOf player;
+    TimelineFeedOf timelineFeed;
+    GraphFeedOf graphFeed;
+    GpsMapFeedOf mapFeed;
+    GpsInfoFeedOf infoFeed;
+    FileListFeedOf fileListFeed;
+    PlayChangeFeedOf playChangeFeed;
 };
 
-PanelLinks::PanelLinks(CFileListDlg& files, CTimeLineDlg& timeline, ViewerSettings& settings,
-                       int scale, QWidget* dialogParent)
-    : QObject(&files), adapters_(std::make_unique<Adapters>(files, timeline)) {
+PanelLinks::PanelLinks(const Panels& panels, ViewerSettings& settings, int scale,
+                       QWidget* dialogParent)
+    : QObject(&panels.files), adapters_(std::make_unique<Adapters>(panels)) {
+    CFileListDlg& files = panels.files;
+    CTimeLineDlg& timeline = panels.timeline;
     timeline.SetFileList(&adapters_->fileList);
+    timeline.SetPlayer(&adapters_->player);
     files.SetTimeline(&adapters_->dayMap);
+    PanelFeeds feeds;
+    feeds.timeline = &adapters_->timelineFeed;
+    feeds.graph = &adapters_->graphFeed;
+    feeds.map = &adapters_->mapFeed;
+    feeds.gpsInfo = &adapters_->infoFeed;
+    feeds.fileList = &adapters_->fileListFeed;
+    feeds.playChange = &adapters_->playChangeFeed;
+    panels.control.SetFeeds(feeds);
     CKvnCalendar* calendar = timeline.calendar();
     calendar->SetDates(files.RecordingDates());
     connect(&files, &CFileListDlg::recordingDatesChanged, calendar,

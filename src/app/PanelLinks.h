@@ -9,16 +9,26 @@ class QWidget;
 
 namespace kx {
 
+class CDispCtrlDlg;
 class CFileListDlg;
+class CGpsInfoDlg;
+class CGpsMapDlg;
 class CTimeLineDlg;
 class ViewerSettings;
 
 class PanelLinks : public QObject {
     Q_OBJECT
   public:
-    // dialogParent owns the dialogs a panel opens (the export dialog).
-    PanelLinks(CFileListDlg& files, CTimeLineDlg& timeline, ViewerSettings& settings, int scale,
-               QWidget* dialogParent);
+    struct Panels {
+        CFileListDlg& files;
+        CDispCtrlDlg& control;
+        CTimeLineDlg& timeline;
+        CGpsInfoDlg& gpsInfo;
+        CGpsMapDlg& gpsMap;
+    };
+    // dialogParent owns the dialogs a panel opens (the export dialog). The links are a child
+    // of the file list, the first panel made, so they outlive every panel's own destructor.
+    PanelLinks(const Panels& panels, ViewerSettings& settings, int scale, QWidget* dialogParent);
     ~PanelLinks() override;
 
   private:

@@ -62,6 +62,7 @@ bool ViewerKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         watched->isWindowType()) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         const Handler* handler = nullptr;
+        const bool temperatureWasOn = TemperatureDisplayOn();
         switch (filter_.OnKey(MessageOf(key), VirtualKeyOf(key))) {
             case KeyAction::Escape:
                 handler = &escape_;
@@ -79,6 +80,7 @@ bool ViewerKeyFilter::eventFilter(QObject* watched, QEvent* event) {
                 break;
         }
         if (handler && *handler) (*handler)();
+        if (!temperatureWasOn && TemperatureDisplayOn() && temperatureOn_) temperatureOn_();
     }
     return QObject::eventFilter(watched, event);  // never swallow the key
 }

@@ -18,6 +18,8 @@ class ViewerKeyFilter : public QObject {
     explicit ViewerKeyFilter(QObject* parent = nullptr) : QObject(parent) {}
 
     void SetHandler(KeyAction action, Handler handler);
+    // Called once, when Alt+T switches the temperature display on.
+    void SetTemperatureHandler(Handler handler) { temperatureOn_ = std::move(handler); }
 
     // The key message and key code of a Qt key event as the filter sees them.
     static KeyMessage MessageOf(const QKeyEvent& event);
@@ -28,7 +30,7 @@ class ViewerKeyFilter : public QObject {
 
   private:
     KeyFilter filter_;
-    Handler escape_, playPause_, stepBackward_, stepForward_;
+    Handler escape_, playPause_, stepBackward_, stepForward_, temperatureOn_;
 };
 
 }  // namespace kx

@@ -1,5 +1,7 @@
 #include "app/ViewerKeyFilter.h"
 
+#include "base/KeyFilter.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -56,6 +58,31 @@ TEST(ViewerKeyFilter, ActsOnceAndStillDeliversTheKey) {
     EXPECT_EQ(forward, 1);
     EXPECT_EQ(escape, 1);
     EXPECT_EQ(edit.presses, 6) << "the filter must never swallow a key";
+}
+
+TEST(ViewerKeyFilter, AltTTellsOnceThatTheTemperatureIsShown) {
+    ASSERT_FALSE(TemperatureDisplayOn()) << "nothing before this test presses Alt+T";
+    QWidget window;
+    window.show();
+    QApplication::processEvents();
+    ViewerKeyFilter filter;
+    int told = 0;
+    filter.SetTemperatureHandler([&] { ++told; });
+    qApp->installEventFilter(&filter);
+    auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        QCoreApplication::sendEvent(window.windowHandle(), &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier);  // T alone does nothing
+    EXPECT_EQ(told, 0);
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    send(QEvent::KeyPress, Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(told, 1);
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    send(QEvent::KeyPress, Qt::Key_T, Qt::AltModifier);
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(TemperatureDisplayOn());
 }
 
 TEST(ViewerKeyFilter, QtKeyEventsMapToTheViewersKeyMessages) {

@@ -117,6 +117,11 @@ void CToolBarDlg::SetTemperature(int celsius) {
     update(TextArea());
 }
 
+void CToolBarDlg::RefreshInfo() {
+    setAccessibleDescription(InfoText());
+    update(TextArea());
+}
+
 QString CToolBarDlg::InfoText() const {
     QString text = fileName_;
     if (TemperatureDisplayOn()) {

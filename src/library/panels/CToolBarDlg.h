@@ -33,6 +33,8 @@ class CToolBarDlg : public QWidget {
     void SetFileName(const QString& name);
     // A temperature of the playing recording; -99 leaves the text as it is.
     void SetTemperature(int celsius);
+    // Shows the name and temperature text again (after Alt+T switched the temperature on).
+    void RefreshInfo();
     // The text area's content.
     QString InfoText() const;
     const QString& fileName() const { return fileName_; }
