@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "camera/CameraCard.h"
+#include "map/MapPageOptions.h"
 
 namespace kx::test {
 
@@ -41,6 +42,10 @@ MainWindowFixture::~MainWindowFixture() {
 void MainWindowFixture::StartUp() {
     settings.Load({dir_ / "documents", dir_ / "videos", BinDir()}, "1.05", scale_,
                   StartUpCardSearch(*cards));
+    // The map reads tiles from a folder that does not exist: the tests never reach a network
+    // and always see the panel's not-connected state.
+    settings.WriteString(kMapTileUrlKey,
+                         "file://" + (dir_ / "no-tiles").string() + "/{z}/{x}/{y}.png");
 }
 
 CMainFrame& MainWindowFixture::Frame() {
@@ -54,7 +59,9 @@ CMainFrame& MainWindowFixture::Frame() {
     return *frame_;
 }
 
-void MainWindowFixture::UsePanelRecorders() { View().SetPorts(&panels, &panels, &panels); }
+void MainWindowFixture::UsePanelRecorders() {
+    View().SetPorts(&panels, &panels, &panels);
+}
 
 void MainWindowFixture::Process() {
     for (int i = 0; i < 3; ++i) {

@@ -64,8 +64,8 @@ TEST(PanelLinksTest, APlayingRecordingFeedsTheTimelineGraphAndGpsPanels) {
     EXPECT_EQ(timeline->timeLine()->currentHour(), 8);
     EXPECT_EQ(timeline->timeLine()->currentMinute(), 17);
     EXPECT_GT(timeline->graph()->cells().count, 0);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return view.gpsInfoDlg()->latitudeText() != emptyLatitude; }, 10000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view.gpsInfoDlg()->latitudeText() != emptyLatitude; }, 10000))
         << "no GPS fix reached the information panel";
 
     // A click on the graph (5 seconds from the start) seeks through the control panel.
