@@ -11,17 +11,17 @@
 #include "app/PanelLinks.h"
 #include "app/PlayChange.h"
 #include "base/ViewerSettings.h"
-#include "format/dialogs/CFmtDlg.h"
-#include "library/panels/CFileListDlg.h"
 #include "camera/dialogs/CSetDevDlg.h"
-#include "library/panels/CToolBarDlg.h"
+#include "format/dialogs/CFmtDlg.h"
 #include "library/CardDiscovery.h"
+#include "library/FileEntry.h"
+#include "library/panels/CFileListDlg.h"
+#include "library/panels/CToolBarDlg.h"
 #include "map/CGpsInfoDlg.h"
 #include "map/CGpsMapDlg.h"
-#include "library/FileEntry.h"
 #include "platform/qt/PostMsg.h"
-#include "player/timeline/CTimeLineDlg.h"
 #include "player/panel/CDispCtrlDlg.h"
+#include "player/timeline/CTimeLineDlg.h"
 #include "player/view/QtWaveOut.h"
 
 namespace kx {
@@ -90,12 +90,12 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     control_ = control;
     timeline_ = timeline;
     SetPorts(new FileListPortOf(*fileList, this), control, timeline);
-    new PanelLinks({*fileList, *control, *timeline, *gpsInfoDlg_, *gpsMapDlg_}, context_.settings, s,
-                   this);
+    new PanelLinks({*fileList, *control, *timeline, *gpsInfoDlg_, *gpsMapDlg_}, context_.settings,
+                   s, this);
     // The format dialog tells this view of a changed card with 0x46B when it is done.
     connect(toolBar_, &CToolBarDlg::formatRequested, this, [this] {
-        auto* format = new CFmtDlg(context_.cards, context_.settings, this, context_.scale,
-                                   window());
+        auto* format =
+            new CFmtDlg(context_.cards, context_.settings, this, context_.scale, window());
         format->setAttribute(Qt::WA_DeleteOnClose);
         format->open();
     });
@@ -128,7 +128,9 @@ void CMainView::SetMaximized(bool maximized) {
     Relayout();
 }
 
-MainLayout CMainView::CurrentLayout() const { return ComputeMainLayout(state_, size()); }
+MainLayout CMainView::CurrentLayout() const {
+    return ComputeMainLayout(state_, size());
+}
 
 void CMainView::Relayout() {
     // Before the view is shown its size is not the frame's yet: limits wait for the real size.
@@ -150,7 +152,9 @@ void CMainView::Relayout() {
     update();
 }
 
-void CMainView::resizeEvent(QResizeEvent*) { Relayout(); }
+void CMainView::resizeEvent(QResizeEvent*) {
+    Relayout();
+}
 
 void CMainView::paintEvent(QPaintEvent*) {
     QPainter painter(this);

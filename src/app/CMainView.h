@@ -9,8 +9,8 @@
 
 #include "app/CAboutDlg.h"
 #include "app/MainLayout.h"
-#include "player/panel/MainViewPorts.h"
 #include "camera/dialogs/CSetDevDlg.h"
+#include "player/panel/MainViewPorts.h"
 
 namespace kx {
 
@@ -93,8 +93,19 @@ class CMainView : public QWidget {
     void leaveEvent(QEvent* event) override;
 
   private:
-    enum class Grip { None, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight,
-                      VerticalSplitter, HorizontalSplitter };
+    enum class Grip {
+        None,
+        Left,
+        Right,
+        Top,
+        Bottom,
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight,
+        VerticalSplitter,
+        HorizontalSplitter
+    };
     Grip GripAt(QPoint pos) const;
     static Qt::CursorShape CursorFor(Grip grip);
     QRect SizeOutline(Grip grip, QPoint globalPointer) const;

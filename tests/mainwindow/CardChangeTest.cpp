@@ -18,7 +18,9 @@ namespace {
 
 using test::MainWindowFixture;
 
-QString Root(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString Root(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
 
 TEST(CardChangeTest, TheToolBarNamesTheSelectedCard) {
     struct Case {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/PlayChange.h"
+#include "library/FileEntry.h"
 #include "library/panels/CFileListDlg.h"
 #include "library/panels/CToolBarDlg.h"
-#include "library/FileEntry.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "support/TempDir.h"
 
@@ -30,26 +30,88 @@ constexpr std::intptr_t kEntry = 1;
 
 const RoutingCase kCases[] = {
     {"ended, next starts", 0, 0, true, true, true, 1, {"next:started"}, true, false, "old"},
-    {"ended, no next, closed", 0, 0, false, true, true, 1,
-     {"next:none", "stop:0", "timeline:clear", "forget"}, false, true, ""},
-    {"ended, no next, prepared and playing", 0, 0, false, true, true, 0,
-     {"next:none", "toggle"}, false, true, "old"},
-    {"ended, no next, prepared and paused", 0, 0, false, true, false, 0, {"next:none"}, false,
-     true, "old"},
+    {"ended, no next, closed",
+     0,
+     0,
+     false,
+     true,
+     true,
+     1,
+     {"next:none", "stop:0", "timeline:clear", "forget"},
+     false,
+     true,
+     ""},
+    {"ended, no next, prepared and playing",
+     0,
+     0,
+     false,
+     true,
+     true,
+     0,
+     {"next:none", "toggle"},
+     false,
+     true,
+     "old"},
+    {"ended, no next, prepared and paused",
+     0,
+     0,
+     false,
+     true,
+     false,
+     0,
+     {"next:none"},
+     false,
+     true,
+     "old"},
     {"close", 0, -1, false, true, true, 1, {"stop:0", "timeline:clear"}, true, true, ""},
-    {"close and forget the row", 1, -1, false, true, true, 1,
-     {"stop:1", "timeline:clear", "forget"}, true, true, ""},
+    {"close and forget the row",
+     1,
+     -1,
+     false,
+     true,
+     true,
+     1,
+     {"stop:1", "timeline:clear", "forget"},
+     true,
+     true,
+     ""},
     {"pause while playing", 0, -2, false, true, true, 1, {"toggle"}, true, true, "old"},
     {"pause while paused", 0, -2, false, true, false, 1, {}, true, true, "old"},
     {"temperature", 37, -99, false, true, true, 1, {}, true, false, "old"},
     {"restart", -1, kEntry, false, true, true, 1, {"seek0"}, false, true, "old"},
-    {"play from a time with the rear", 0x80000000 | 123456, kEntry, false, true, true, 1,
-     {"open:" + std::to_string(std::intptr_t{0x80000000 | 123456})}, true, true,
+    {"play from a time with the rear",
+     0x80000000 | 123456,
+     kEntry,
+     false,
+     true,
+     true,
+     1,
+     {"open:" + std::to_string(std::intptr_t{0x80000000 | 123456})},
+     true,
+     true,
      "20240102_030405_NF"},
-    {"cannot open, next starts", 0, kEntry, true, false, true, 1, {"open:0", "next:started"},
-     true, false, "20240102_030405_NF"},
-    {"cannot open, no next", 0, kEntry, false, false, true, 1, {"open:0", "next:none"}, false,
-     true, "20240102_030405_NF"},
+    {"cannot open, next starts",
+     0,
+     kEntry,
+     true,
+     false,
+     true,
+     1,
+     {"open:0", "next:started"},
+     true,
+     false,
+     "20240102_030405_NF"},
+    {"cannot open, no next",
+     0,
+     kEntry,
+     false,
+     false,
+     true,
+     1,
+     {"open:0", "next:none"},
+     false,
+     true,
+     "20240102_030405_NF"},
 };
 
 TEST(PlayRoutingTest, EveryPlayRequestCaseReachesThePanelsAsItShould) {
@@ -71,7 +133,8 @@ TEST(PlayRoutingTest, EveryPlayRequestCaseReachesThePanelsAsItShould) {
         ViewerPlayChange().RaiseWait();
         int waitBefore = ViewerPlayChange().waitCount();
 
-        std::intptr_t lParam = c.lParam == kEntry ? reinterpret_cast<std::intptr_t>(&entry) : c.lParam;
+        std::intptr_t lParam =
+            c.lParam == kEntry ? reinterpret_cast<std::intptr_t>(&entry) : c.lParam;
         fixture.Post(&view, Msg::PlayRequest, c.wParam, lParam);
 
         EXPECT_EQ(fixture.panels.calls, c.calls);
@@ -89,10 +152,10 @@ TEST(PlayRoutingTest, EveryPlayRequestCaseReachesThePanelsAsItShould) {
 
 TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera) {
     MainWindowFixture fixture({"cardA"});
-    test::CreateEmptyFiles(fixture.Volume("cardA") / "KX-TMQ4" / "Record",
-                     {"20240102_100000_NF.mp4", "20240102_100000_NR.mp4",
-                      "20240102_100100_NF.mp4", "20240102_100100_NR.mp4",
-                      "20240102_100200_EF.mp4"});
+    test::CreateEmptyFiles(
+        fixture.Volume("cardA") / "KX-TMQ4" / "Record",
+        {"20240102_100000_NF.mp4", "20240102_100000_NR.mp4", "20240102_100100_NF.mp4",
+         "20240102_100100_NR.mp4", "20240102_100200_EF.mp4"});
     test::MakeCameraCard(fixture.Volume("cardA"));
     fixture.StartUp();
     CMainView& view = fixture.View();
@@ -116,7 +179,8 @@ TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera
     ViewerPlayChange().SetBusy(false);
     list->ActivateRow(oldestFront);
     MainWindowFixture::Process();
-    EXPECT_EQ(player.opened, (std::vector<std::string>{"20240102_100000_NF", "20240102_100100_NF"}));
+    EXPECT_EQ(player.opened,
+              (std::vector<std::string>{"20240102_100000_NF", "20240102_100100_NF"}));
     EXPECT_EQ(view.toolBar()->fileName(), QStringLiteral("20240102_100100_NF"));
 
     // The end of that one continues with the next front recording, then ends.

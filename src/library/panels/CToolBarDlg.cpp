@@ -14,7 +14,7 @@
 namespace kx {
 namespace {
 
-constexpr int kButtonGap = 2;   // times the scale
+constexpr int kButtonGap = 2;    // times the scale
 constexpr int kTextMargin = 12;  // times the scale
 constexpr std::intptr_t kPauseRequest = -2;
 
@@ -24,7 +24,9 @@ QString RootText(const std::filesystem::path& root) {
 
 }  // namespace
 
-bool IsCameraModel(const std::string& model) { return model.rfind(kCameraModelPrefix, 0) == 0; }
+bool IsCameraModel(const std::string& model) {
+    return model.rfind(kCameraModelPrefix, 0) == 0;
+}
 
 std::string CardModelText(const std::filesystem::path& root) {
     std::optional<CardIdentity> identity = IdentifyCard(root);
@@ -70,7 +72,9 @@ void CToolBarDlg::SetCardButton(const std::filesystem::path& selected) {
     update();
 }
 
-void CToolBarDlg::Refresh() { SetCardButton(cards_.selectedCard()); }
+void CToolBarDlg::Refresh() {
+    SetCardButton(cards_.selectedCard());
+}
 
 void CToolBarDlg::ShowDriveMenu() {
     const auto& list = cards_.cards();
@@ -149,8 +153,7 @@ void CToolBarDlg::paintEvent(QPaintEvent*) {
     painter.drawImage(rect(), skin::BitmapImage(skin::Bitmap::ToolBackground, scale_));
     painter.setPen(QColor(242, 242, 242));
     painter.setFont(card_->font());  // the interface font at the display scale
-    painter.drawText(TextArea(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     InfoText());
+    painter.drawText(TextArea(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, InfoText());
 }
 
 }  // namespace kx
