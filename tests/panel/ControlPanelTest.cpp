@@ -268,6 +268,45 @@ TEST(ControlPanelTest, AviSensorStreamsReachTheGraphAndMapWhenPlaybackStarts) {
     EXPECT_TRUE(f.feeds.Called("info:15"));
 }
 
+TEST(ControlPanelTest, AviListedWithoutLengthTakesItFromTheFile) {
+    PanelFixture f;
+    AviDemoOptions options;
+    options.seconds = 5;
+    options.framesPerSecond = 10;
+    options.width = 96;
+    options.height = 64;
+    options.rearCamera = false;
+    options.withSound = false;
+    const std::string name = AviDemoName(20190412, 130000, false, 'F', 'N', 1);
+    std::string error;
+    ASSERT_TRUE(WriteAviDemoRecording(f.Folder() / (name + ".avi"), options, error)) << error;
+    FileEntry entry;
+    entry.scheme = 1;
+    entry.name = name;
+    entry.date = 20190412;
+    entry.time = 130000;
+    entry.duration = 0;
+    entry.extension = {'a', 'v', 'i'};
+    ASSERT_TRUE(f.panel->Open(entry, 0));
+    EXPECT_TRUE(f.feeds.Called("list:5/1")) << ::testing::PrintToString(f.feeds.calls);
+    EXPECT_EQ(f.panel->timeBar().text(), "0 / 5");
+    ASSERT_TRUE(f.WaitStarted());
+    EXPECT_TRUE(f.warnings.empty());
+
+    // A file named .avi that holds no AVI: refused with its name, the list left alone.
+    const std::string brokenName = AviDemoName(20190412, 140000, false, 'F', 'N', 2);
+    std::ofstream(f.Folder() / (brokenName + ".avi")) << "not a recording";
+    FileEntry broken = entry;
+    broken.name = brokenName;
+    broken.time = 140000;
+    f.feeds.calls.clear();
+    EXPECT_FALSE(f.panel->Open(broken, 0));
+    ASSERT_EQ(f.warnings.size(), 1u);
+    EXPECT_TRUE(f.warnings[0].endsWith(QString::fromStdString("[ " + brokenName + " ]")));
+    for (const std::string& call : f.feeds.calls) EXPECT_NE(call.rfind("list:", 0), 0u) << call;
+    EXPECT_FALSE(f.panel->HasRecording());
+}
+
 TEST(ControlPanelTest, TemperatureNeedsItsClosingSemicolon) {
     KeyFilter keys;  // Alt+T switches the temperature display on
     keys.OnKey(KeyMessage::SysKeyDown, kVkMenu);

@@ -12,6 +12,7 @@
 #include "base/KeyFilter.h"
 #include "base/LanguageTable.h"
 #include "base/ViewerSettings.h"
+#include "containers/AviReader.h"
 #include "containers/Mp4File.h"
 #include "library/FileEntry.h"
 #include "platform/Trace.h"
@@ -409,9 +410,22 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
             Warn("can_not_fileplay", names_.front);
             return false;
         }
-        if (entry.duration == 0 && feeds_.fileList)
-            feeds_.fileList->RefreshEntry(entry, duration, MinuteCount(duration));
+    } else {
+        // The AVI reader checks the file (and rebuilds a missing index); an entry listed
+        // without a length takes it from the main header, as the file list's probe does.
+        AVIFILEINFO info;
+        const bool valid = ValidAVI(front, info) == 1;
+        const std::uint32_t perFrame = info.mainHeader.microSecPerFrame;
+        if (valid && duration == 0 && perFrame > 0 && perFrame <= 1000000)
+            duration = static_cast<int>(info.mainHeader.totalFrames / (1000000 / perFrame));
+        if (!valid || duration <= 0) {
+            startKey_ = -1;
+            Warn("can_not_fileplay", names_.front);
+            return false;
+        }
     }
+    if (entry.duration == 0 && feeds_.fileList)
+        feeds_.fileList->RefreshEntry(entry, duration, MinuteCount(duration));
     const int minutes = entry.duration == duration && entry.spanMinutes > 0 ? entry.spanMinutes
                                                                             : MinuteCount(duration);
     // 7. The timeline.
