@@ -307,6 +307,46 @@ TEST(ControlPanelTest, AviListedWithoutLengthTakesItFromTheFile) {
     EXPECT_FALSE(f.panel->HasRecording());
 }
 
+// Records, when the play button changes its tip in the middle of a transport command, who holds
+// the mouse and which cursor shows.
+class TransportObserver : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange) {
+            grabber = QWidget::mouseGrabber();
+            const QCursor* cursor = QApplication::overrideCursor();
+            waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+            seen = true;
+        }
+        return false;
+    }
+    QWidget* grabber = nullptr;
+    bool waitCursor = false;
+    bool seen = false;
+};
+
+TEST(ControlPanelTest, TransportCommandsHoldTheMouseAndGiveItBack) {
+    PanelFixture f;
+    RecordingOptions options;
+    options.seconds = 5;
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+    ASSERT_TRUE(f.WaitStarted());
+    CKvnImgBut* play = f.panel->Button(static_cast<int>(Msg::CommandPlayPause));
+    for (Msg command : {Msg::CommandPlayPause, Msg::CommandPlayPause, Msg::CommandNextFrame}) {
+        SCOPED_TRACE(static_cast<int>(command));
+        TransportObserver observer;
+        play->installEventFilter(&observer);
+        f.panel->OnCommand(static_cast<int>(command));
+        play->removeEventFilter(&observer);
+        ASSERT_TRUE(observer.seen);
+        EXPECT_EQ(observer.grabber, f.panel.get());
+        EXPECT_TRUE(observer.waitCursor);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_FALSE(f.panel->ShowsPlaying());  // the step paused it
+}
+
 TEST(ControlPanelTest, TemperatureNeedsItsClosingSemicolon) {
     KeyFilter keys;  // Alt+T switches the temperature display on
     keys.OnKey(KeyMessage::SysKeyDown, kVkMenu);

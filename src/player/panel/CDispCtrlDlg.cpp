@@ -710,8 +710,35 @@ void CDispCtrlDlg::Warn(const char* key, const std::string& name) {
 
 // ---- commands ----
 
+namespace {
+
+// While a transport command runs (a pause or a step can wait for the decoder) the mouse belongs
+// to the panel and the wait cursor shows; both are given back however the command ends.
+class TransportCapture {
+  public:
+    explicit TransportCapture(QWidget* panel) : panel_(panel) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (panel_->isVisible() && QWidget::mouseGrabber() == nullptr) {
+            panel_->grabMouse();
+            grabbed_ = true;
+        }
+    }
+    ~TransportCapture() {
+        if (grabbed_ && QWidget::mouseGrabber() == panel_) panel_->releaseMouse();
+        QApplication::restoreOverrideCursor();
+    }
+    TransportCapture(const TransportCapture&) = delete;
+    TransportCapture& operator=(const TransportCapture&) = delete;
+
+  private:
+    QWidget* panel_;
+    bool grabbed_ = false;
+};
+
+}  // namespace
+
 void CDispCtrlDlg::RunTransport(int id) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TransportCapture capture(this);
     switch (static_cast<Msg>(id)) {
         case Msg::CommandStop:
             postMsg(view_.data(), Msg::PlayRequest, 1, -1);
@@ -728,7 +755,6 @@ void CDispCtrlDlg::RunTransport(int id) {
         default:
             break;
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void CDispCtrlDlg::ApplyFlip() {
