@@ -209,6 +209,37 @@ TEST(ControlPanelTest, ScreenModeCyclesTheRearPictureAndUnreadablePartnerIsRepor
     EXPECT_TRUE(PanelFixture::Spin([&] { return LastPosition(f) > at + 500; }));
 }
 
+TEST(ControlPanelTest, SwapButtonShowsWhichPictureIsLargeOncePrepared) {
+    PanelFixture f;
+    RecordingOptions front;
+    front.seconds = 10;
+    RecordingOptions rear = front;
+    rear.width = 64;
+    rear.height = 36;
+    f.Record("20240101_100000_NR", rear);
+    CKvnImgBut* swap = f.panel->Button(static_cast<int>(Msg::CommandSwapFrontRear));
+    EXPECT_FALSE(swap->IsTwoState());
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", front), kRear));
+    ASSERT_TRUE(f.WaitStarted());
+    ASSERT_TRUE(PanelFixture::Spin([&] { return f.panel->PlayerMode() != -1; }));
+    ASSERT_TRUE(swap->IsTwoState());
+    EXPECT_EQ(swap->Base(), skin::kBtnSwap);
+    ASSERT_TRUE(swap->isEnabled());
+    EXPECT_EQ(swap->CurrentImage(), skin::kBtnSwap + 1);
+    for (bool swapped : {true, false, true}) {
+        swap->click();
+        EXPECT_EQ(swap->GetCheck(), swapped);
+        EXPECT_EQ(swap->CurrentImage(), skin::kBtnSwap + (swapped ? 2 : 1));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(swap);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->state().checked, swapped);
+    }
+    // The rear no longer asked for: the pictures return to their places and the button says so.
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_110000_NF", front), 0));
+    EXPECT_FALSE(swap->GetCheck());
+    EXPECT_EQ(swap->CurrentImage(), skin::kBtnSwap);  // disabled until it plays with a rear
+}
+
 TEST(ControlPanelTest, SensorDataReachesGraphAndGpsPanelsExceptGpsWhenParking) {
     struct Case {
         const char* name;

@@ -336,15 +336,19 @@ void CDispCtrlDlg::SetTransportEnabled(bool enabled) {
     timeBar_->SetBarEnabled(enabled);
 }
 
+void CDispCtrlDlg::SetSwapped(bool swapped) {
+    swapped_ = swapped;
+    player_->Swap(swapped);
+    CKvnImgBut* swap = Button(static_cast<int>(Msg::CommandSwapFrontRear));
+    if (swap->IsTwoState()) swap->SetCheck(swapped);
+}
+
 void CDispCtrlDlg::SetRearPresent(bool present) {
     rearPresent_ = present;
     Button(static_cast<int>(Msg::CommandScreenMode))->setEnabled(present && started_);
     Button(static_cast<int>(Msg::CommandSwapFrontRear))->setEnabled(present && started_);
     if (!present) {
-        if (swapped_) {
-            swapped_ = false;
-            player_->Swap(false);
-        }
+        if (swapped_) SetSwapped(false);
         player_->pip().hide();
     }
     update(StripRect());
@@ -574,8 +578,7 @@ void CDispCtrlDlg::Close(std::intptr_t) {
     speedButton_->SetText(QString::fromLatin1(kSpeedLabels[1]));
     speedIndex_ = 1;
     pipPosition_ = 1;
-    swapped_ = false;
-    player_->Swap(false);
+    SetSwapped(false);
     SetRearPresent(false);
     speedButton_->setEnabled(false);
     for (Msg id : {Msg::CommandFlipUpDown, Msg::CommandFlipLeftRight, Msg::CommandStretch})
@@ -786,8 +789,7 @@ void CDispCtrlDlg::OnCommand(int id) {
             Relayout();
             break;
         case Msg::CommandSwapFrontRear:
-            swapped_ = !swapped_;
-            player_->Swap(swapped_);
+            SetSwapped(!swapped_);
             break;
         case Msg::CommandCapture:
             Capture(0);
@@ -848,6 +850,10 @@ void CDispCtrlDlg::OnMenuCommand(std::intptr_t wParam, std::intptr_t lParam) {
             speedButton_->setEnabled(!slowMotionOn_);
         }
         mode_ = mode;
+        // The swap button becomes a toggle whose lit image tells that the rear is the large one.
+        CKvnImgBut* swap = Button(static_cast<int>(Msg::CommandSwapFrontRear));
+        KeepPlace(swap, [&] { swap->SetImage(skin::kBtnSwap); });
+        swap->SetCheck(swapped_);
         for (Msg id : {Msg::CommandFlipUpDown, Msg::CommandFlipLeftRight, Msg::CommandStretch})
             Button(static_cast<int>(id))->setEnabled(mode_ == 0);
         if (stretched_) Relayout();
