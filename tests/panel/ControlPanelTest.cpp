@@ -209,6 +209,37 @@ TEST(ControlPanelTest, ScreenModeCyclesTheRearPictureAndUnreadablePartnerIsRepor
     EXPECT_TRUE(PanelFixture::Spin([&] { return LastPosition(f) > at + 500; }));
 }
 
+TEST(ControlPanelTest, SwapButtonShowsWhichPictureIsLargeOncePrepared) {
+    PanelFixture f;
+    RecordingOptions front;
+    front.seconds = 10;
+    RecordingOptions rear = front;
+    rear.width = 64;
+    rear.height = 36;
+    f.Record("20240101_100000_NR", rear);
+    CKvnImgBut* swap = f.panel->Button(static_cast<int>(Msg::CommandSwapFrontRear));
+    EXPECT_FALSE(swap->IsTwoState());
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", front), kRear));
+    ASSERT_TRUE(f.WaitStarted());
+    ASSERT_TRUE(PanelFixture::Spin([&] { return f.panel->PlayerMode() != -1; }));
+    ASSERT_TRUE(swap->IsTwoState());
+    EXPECT_EQ(swap->Base(), skin::kBtnSwap);
+    ASSERT_TRUE(swap->isEnabled());
+    EXPECT_EQ(swap->CurrentImage(), skin::kBtnSwap + 1);
+    for (bool swapped : {true, false, true}) {
+        swap->click();
+        EXPECT_EQ(swap->GetCheck(), swapped);
+        EXPECT_EQ(swap->CurrentImage(), skin::kBtnSwap + (swapped ? 2 : 1));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(swap);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->state().checked, swapped);
+    }
+    // The rear no longer asked for: the pictures return to their places and the button says so.
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_110000_NF", front), 0));
+    EXPECT_FALSE(swap->GetCheck());
+    EXPECT_EQ(swap->CurrentImage(), skin::kBtnSwap);  // disabled until it plays with a rear
+}
+
 TEST(ControlPanelTest, SensorDataReachesGraphAndGpsPanelsExceptGpsWhenParking) {
     struct Case {
         const char* name;
@@ -266,6 +297,85 @@ TEST(ControlPanelTest, AviSensorStreamsReachTheGraphAndMapWhenPlaybackStarts) {
     EXPECT_EQ(f.feeds.graphLength, 4 * 10 * 2 * 10);
     ASSERT_TRUE(PanelFixture::Spin([&] { return f.feeds.mapUpdates > 0; }));
     EXPECT_TRUE(f.feeds.Called("info:15"));
+}
+
+TEST(ControlPanelTest, AviListedWithoutLengthTakesItFromTheFile) {
+    PanelFixture f;
+    AviDemoOptions options;
+    options.seconds = 5;
+    options.framesPerSecond = 10;
+    options.width = 96;
+    options.height = 64;
+    options.rearCamera = false;
+    options.withSound = false;
+    const std::string name = AviDemoName(20190412, 130000, false, 'F', 'N', 1);
+    std::string error;
+    ASSERT_TRUE(WriteAviDemoRecording(f.Folder() / (name + ".avi"), options, error)) << error;
+    FileEntry entry;
+    entry.scheme = 1;
+    entry.name = name;
+    entry.date = 20190412;
+    entry.time = 130000;
+    entry.duration = 0;
+    entry.extension = {'a', 'v', 'i'};
+    ASSERT_TRUE(f.panel->Open(entry, 0));
+    EXPECT_TRUE(f.feeds.Called("list:5/1")) << ::testing::PrintToString(f.feeds.calls);
+    EXPECT_EQ(f.panel->timeBar().text(), "0 / 5");
+    ASSERT_TRUE(f.WaitStarted());
+    EXPECT_TRUE(f.warnings.empty());
+
+    // A file named .avi that holds no AVI: refused with its name, the list left alone.
+    const std::string brokenName = AviDemoName(20190412, 140000, false, 'F', 'N', 2);
+    std::ofstream(f.Folder() / (brokenName + ".avi")) << "not a recording";
+    FileEntry broken = entry;
+    broken.name = brokenName;
+    broken.time = 140000;
+    f.feeds.calls.clear();
+    EXPECT_FALSE(f.panel->Open(broken, 0));
+    ASSERT_EQ(f.warnings.size(), 1u);
+    EXPECT_TRUE(f.warnings[0].endsWith(QString::fromStdString("[ " + brokenName + " ]")));
+    for (const std::string& call : f.feeds.calls) EXPECT_NE(call.rfind("list:", 0), 0u) << call;
+    EXPECT_FALSE(f.panel->HasRecording());
+}
+
+// Records, when the play button changes its tip in the middle of a transport command, who holds
+// the mouse and which cursor shows.
+class TransportObserver : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ToolTipChange) {
+            grabber = QWidget::mouseGrabber();
+            const QCursor* cursor = QApplication::overrideCursor();
+            waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+            seen = true;
+        }
+        return false;
+    }
+    QWidget* grabber = nullptr;
+    bool waitCursor = false;
+    bool seen = false;
+};
+
+TEST(ControlPanelTest, TransportCommandsHoldTheMouseAndGiveItBack) {
+    PanelFixture f;
+    RecordingOptions options;
+    options.seconds = 5;
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+    ASSERT_TRUE(f.WaitStarted());
+    CKvnImgBut* play = f.panel->Button(static_cast<int>(Msg::CommandPlayPause));
+    for (Msg command : {Msg::CommandPlayPause, Msg::CommandPlayPause, Msg::CommandNextFrame}) {
+        SCOPED_TRACE(static_cast<int>(command));
+        TransportObserver observer;
+        play->installEventFilter(&observer);
+        f.panel->OnCommand(static_cast<int>(command));
+        play->removeEventFilter(&observer);
+        ASSERT_TRUE(observer.seen);
+        EXPECT_EQ(observer.grabber, f.panel.get());
+        EXPECT_TRUE(observer.waitCursor);
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_FALSE(f.panel->ShowsPlaying());  // the step paused it
 }
 
 TEST(ControlPanelTest, TemperatureNeedsItsClosingSemicolon) {

@@ -12,6 +12,7 @@
 #include "base/KeyFilter.h"
 #include "base/LanguageTable.h"
 #include "base/ViewerSettings.h"
+#include "containers/AviReader.h"
 #include "containers/Mp4File.h"
 #include "library/FileEntry.h"
 #include "platform/Trace.h"
@@ -335,15 +336,19 @@ void CDispCtrlDlg::SetTransportEnabled(bool enabled) {
     timeBar_->SetBarEnabled(enabled);
 }
 
+void CDispCtrlDlg::SetSwapped(bool swapped) {
+    swapped_ = swapped;
+    player_->Swap(swapped);
+    CKvnImgBut* swap = Button(static_cast<int>(Msg::CommandSwapFrontRear));
+    if (swap->IsTwoState()) swap->SetCheck(swapped);
+}
+
 void CDispCtrlDlg::SetRearPresent(bool present) {
     rearPresent_ = present;
     Button(static_cast<int>(Msg::CommandScreenMode))->setEnabled(present && started_);
     Button(static_cast<int>(Msg::CommandSwapFrontRear))->setEnabled(present && started_);
     if (!present) {
-        if (swapped_) {
-            swapped_ = false;
-            player_->Swap(false);
-        }
+        if (swapped_) SetSwapped(false);
         player_->pip().hide();
     }
     update(StripRect());
@@ -409,9 +414,22 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
             Warn("can_not_fileplay", names_.front);
             return false;
         }
-        if (entry.duration == 0 && feeds_.fileList)
-            feeds_.fileList->RefreshEntry(entry, duration, MinuteCount(duration));
+    } else {
+        // The AVI reader checks the file (and rebuilds a missing index); an entry listed
+        // without a length takes it from the main header, as the file list's probe does.
+        AVIFILEINFO info;
+        const bool valid = ValidAVI(front, info) == 1;
+        const std::uint32_t perFrame = info.mainHeader.microSecPerFrame;
+        if (valid && duration == 0 && perFrame > 0 && perFrame <= 1000000)
+            duration = static_cast<int>(info.mainHeader.totalFrames / (1000000 / perFrame));
+        if (!valid || duration <= 0) {
+            startKey_ = -1;
+            Warn("can_not_fileplay", names_.front);
+            return false;
+        }
     }
+    if (entry.duration == 0 && feeds_.fileList)
+        feeds_.fileList->RefreshEntry(entry, duration, MinuteCount(duration));
     const int minutes = entry.duration == duration && entry.spanMinutes > 0 ? entry.spanMinutes
                                                                             : MinuteCount(duration);
     // 7. The timeline.
@@ -560,8 +578,7 @@ void CDispCtrlDlg::Close(std::intptr_t) {
     speedButton_->SetText(QString::fromLatin1(kSpeedLabels[1]));
     speedIndex_ = 1;
     pipPosition_ = 1;
-    swapped_ = false;
-    player_->Swap(false);
+    SetSwapped(false);
     SetRearPresent(false);
     speedButton_->setEnabled(false);
     for (Msg id : {Msg::CommandFlipUpDown, Msg::CommandFlipLeftRight, Msg::CommandStretch})
@@ -696,8 +713,35 @@ void CDispCtrlDlg::Warn(const char* key, const std::string& name) {
 
 // ---- commands ----
 
+namespace {
+
+// While a transport command runs (a pause or a step can wait for the decoder) the mouse belongs
+// to the panel and the wait cursor shows; both are given back however the command ends.
+class TransportCapture {
+  public:
+    explicit TransportCapture(QWidget* panel) : panel_(panel) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (panel_->isVisible() && QWidget::mouseGrabber() == nullptr) {
+            panel_->grabMouse();
+            grabbed_ = true;
+        }
+    }
+    ~TransportCapture() {
+        if (grabbed_ && QWidget::mouseGrabber() == panel_) panel_->releaseMouse();
+        QApplication::restoreOverrideCursor();
+    }
+    TransportCapture(const TransportCapture&) = delete;
+    TransportCapture& operator=(const TransportCapture&) = delete;
+
+  private:
+    QWidget* panel_;
+    bool grabbed_ = false;
+};
+
+}  // namespace
+
 void CDispCtrlDlg::RunTransport(int id) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TransportCapture capture(this);
     switch (static_cast<Msg>(id)) {
         case Msg::CommandStop:
             postMsg(view_.data(), Msg::PlayRequest, 1, -1);
@@ -714,7 +758,6 @@ void CDispCtrlDlg::RunTransport(int id) {
         default:
             break;
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void CDispCtrlDlg::ApplyFlip() {
@@ -746,8 +789,7 @@ void CDispCtrlDlg::OnCommand(int id) {
             Relayout();
             break;
         case Msg::CommandSwapFrontRear:
-            swapped_ = !swapped_;
-            player_->Swap(swapped_);
+            SetSwapped(!swapped_);
             break;
         case Msg::CommandCapture:
             Capture(0);
@@ -808,6 +850,10 @@ void CDispCtrlDlg::OnMenuCommand(std::intptr_t wParam, std::intptr_t lParam) {
             speedButton_->setEnabled(!slowMotionOn_);
         }
         mode_ = mode;
+        // The swap button becomes a toggle whose lit image tells that the rear is the large one.
+        CKvnImgBut* swap = Button(static_cast<int>(Msg::CommandSwapFrontRear));
+        KeepPlace(swap, [&] { swap->SetImage(skin::kBtnSwap); });
+        swap->SetCheck(swapped_);
         for (Msg id : {Msg::CommandFlipUpDown, Msg::CommandFlipLeftRight, Msg::CommandStretch})
             Button(static_cast<int>(id))->setEnabled(mode_ == 0);
         if (stretched_) Relayout();

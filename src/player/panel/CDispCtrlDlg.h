@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "player/panel/MainViewPorts.h"
 #include "player/WaveOut.h"
+#include "player/panel/MainViewPorts.h"
 #include "player/panel/PanelPorts.h"
 #include "player/panel/RecordingOpen.h"
 #include "sensors/GpsTrack.h"
@@ -117,6 +117,7 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     void Stopping();
     void SetTransportEnabled(bool enabled);
     void SetRearPresent(bool present);
+    void SetSwapped(bool swapped);
     void ShowPlayImage();
     void UpdateFullScreenButton();
     void UpdateStretchButton();
