@@ -19,6 +19,11 @@ AviMainHeader DecodeMainHeader(const std::uint8_t* b) {
     return h;
 }
 
+std::uint32_t AviDurationSeconds(const AviMainHeader& header) {
+    if (header.microSecPerFrame == 0 || header.microSecPerFrame > 1000000) return 0;
+    return header.totalFrames / (1000000 / header.microSecPerFrame);
+}
+
 void EncodeMainHeader(const AviMainHeader& h, std::uint8_t* b) {
     const std::uint32_t fields[] = {
         h.microSecPerFrame, h.maxBytesPerSec, h.paddingGranularity,  h.flags, h.totalFrames,

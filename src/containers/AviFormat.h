@@ -89,6 +89,9 @@ inline bool IsFourCC(const void* bytes, std::string_view fourcc) {
 }
 
 AviMainHeader DecodeMainHeader(const std::uint8_t* bytes);  // kAviMainHeaderSize bytes
+// Whole seconds the main header gives (frames / whole frames per second); 0 when its frame
+// time is not a usable one.
+std::uint32_t AviDurationSeconds(const AviMainHeader& header);
 void EncodeMainHeader(const AviMainHeader& header, std::uint8_t* bytes);
 AviStreamHeader DecodeStreamHeader(const std::uint8_t* bytes);  // kAviStreamHeaderSize bytes
 void EncodeStreamHeader(const AviStreamHeader& header, std::uint8_t* bytes);

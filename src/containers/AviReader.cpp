@@ -162,9 +162,7 @@ std::uint32_t ProbeAviDurationSeconds(const std::filesystem::path& path) {
         !IsFourCC(bytes + 8, "AVI ") || !IsFourCC(bytes + 12, "LIST") ||
         !IsFourCC(bytes + 20, "hdrl") || !IsFourCC(bytes + 24, "avih"))
         return 0;
-    const AviMainHeader header = DecodeMainHeader(bytes + 32);
-    if (header.microSecPerFrame == 0 || header.microSecPerFrame > 1000000) return 0;
-    return header.totalFrames / (1000000 / header.microSecPerFrame);
+    return AviDurationSeconds(DecodeMainHeader(bytes + 32));
 }
 
 }  // namespace kx

@@ -110,11 +110,7 @@ void CExportDlg::LoadSource() {
         }
     } else {
         valid = ValidAVI(sourcePath_, aviInfo_) == 1;
-        const std::uint32_t microseconds = aviInfo_.mainHeader.microSecPerFrame;
-        if (valid && microseconds > 0 && microseconds <= 1000000) {
-            const std::uint32_t framesPerSecond = 1000000 / microseconds;
-            durationSeconds_ = static_cast<int>(aviInfo_.mainHeader.totalFrames / framesPerSecond);
-        }
+        if (valid) durationSeconds_ = static_cast<int>(AviDurationSeconds(aviInfo_.mainHeader));
     }
     openFailed_ = !valid || !startKnown_ || durationSeconds_ <= 0;
     if (openFailed_)
@@ -125,15 +121,7 @@ void CExportDlg::BuildControls() {
     const int s = scale_;
     const QFont font = skin::DialogFont();
     setFont(font);
-    auto caption = [this, &font](const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, skin::kLightText);
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, skin::kDisabledText);
-        label->setPalette(palette);
-        return label;
-    };
+    auto caption = [this](const QString& text) { return skin::DialogCaption(text, this); };
     startCaption_ = caption(Label("start_time"));
     startValue_ =
         caption(startKnown_ ? QString::fromStdString(StartTimeText(startTime_)) : QString());

@@ -2,12 +2,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
 #include "platform/qt/InterfaceFonts.h"
 #include "base/LanguageTable.h"
 #include "skin/CKvnSenSld.h"
+#include "skin/SkinColors.h"
 #include "skin/SkinImages.h"
 
 namespace kx::skin {
@@ -32,6 +34,16 @@ QFont DialogFont() {
 }
 QFont BoldFont() {
     return ViewerFonts().Font(FontRole::Bold);
+}
+
+QLabel* DialogCaption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(DialogFont());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kLightText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
+    label->setPalette(palette);
+    return label;
 }
 
 QString LanguageText(const char* key, int section) {

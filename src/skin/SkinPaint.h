@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QObject;
 class QPainter;
 class QWidget;
@@ -16,6 +17,9 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale);
 // The dialog font of the controls (the interface's normal font; bold for the tool bar).
 QFont DialogFont();
 QFont BoldFont();
+
+// A caption of a dialog: the dialog font in the light text colour, greyed when disabled.
+QLabel* DialogCaption(const QString& text, QWidget* parent);
 
 // A text of the language table's tooltip section.
 QString TooltipText(const char* key);

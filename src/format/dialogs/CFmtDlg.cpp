@@ -122,15 +122,7 @@ void CFmtDlg::BuildControls() {
     const int s = scale_;
     const QFont font = skin::DialogFont();
     setFont(font);
-    auto caption = [this, &font](const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, skin::kLightText);
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, skin::kDisabledText);
-        label->setPalette(palette);
-        return label;
-    };
+    auto caption = [this](const QString& text) { return skin::DialogCaption(text, this); };
     driveCaption_ = caption(Tip("sdcard_drive"));
     freeSpace_ = caption(QString());
     freeSpace_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -419,9 +419,7 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
         // without a length takes it from the main header, as the file list's probe does.
         AVIFILEINFO info;
         const bool valid = ValidAVI(front, info) == 1;
-        const std::uint32_t perFrame = info.mainHeader.microSecPerFrame;
-        if (valid && duration == 0 && perFrame > 0 && perFrame <= 1000000)
-            duration = static_cast<int>(info.mainHeader.totalFrames / (1000000 / perFrame));
+        if (valid && duration == 0) duration = static_cast<int>(AviDurationSeconds(info.mainHeader));
         if (!valid || duration <= 0) {
             startKey_ = -1;
             Warn("can_not_fileplay", names_.front);
