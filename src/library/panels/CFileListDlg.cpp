@@ -167,6 +167,7 @@ void CFileListDlg::Scan() {
     QApplication::restoreOverrideCursor();
     total_ = result.count;
     listCtrl_->SetColumnTitle(0, HeaderText());
+    listCtrl_->setAccessibleName(HeaderText());
     filter_.date = 0;
     Fill();
     dates_ = std::move(result.dates);
@@ -437,6 +438,7 @@ std::vector<std::string> CFileListDlg::TakeCheckedRowsForDelete() {
 void CFileListDlg::FinishDelete(DeleteJobResult result) {
     total_ = result.remaining;
     listCtrl_->SetColumnTitle(0, HeaderText());
+    listCtrl_->setAccessibleName(HeaderText());
     // The timeline lets go of the old map before it is freed; the old rows' entries are freed
     // with the result, after the rows and the player have let go of them.
     std::unique_ptr<DayMap> old = std::move(dayMap_);

@@ -6,6 +6,7 @@ constexpr int kRefreshDelayMs = 3;
 
 CDispSubDlg::CDispSubDlg(SampleIndex& rearIndex, QWidget* parent)
     : QWidget(parent), rear_(1, rearIndex, this) {
+    setAccessibleName(QStringLiteral("CDispSubDlg"));
     refresh_.setSingleShot(true);
     refresh_.setInterval(kRefreshDelayMs);
     connect(&refresh_, &QTimer::timeout, this, [this] {

@@ -30,6 +30,7 @@ CDispWnd::CDispWnd(QObject* owner, int displayScale, std::unique_ptr<WaveOut> wa
       wave_(std::move(wave)),
       pip_(new CDispSubDlg(ProcessPlayerIndexes().rear, this)),
       wait_(new CWaitMsg(this, displayScale)) {
+    setAccessibleName(QStringLiteral("CDispWnd"));
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     PlayerEnvironment environment;

@@ -6,6 +6,7 @@
 namespace kx {
 
 CWaitMsg::CWaitMsg(QWidget* parent, int displayScale) : QWidget(parent), scale_(displayScale) {
+    setAccessibleName(QStringLiteral("CWaitMsg"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(kWaitSize * scale_, kWaitSize * scale_);

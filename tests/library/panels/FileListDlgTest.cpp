@@ -334,6 +334,7 @@ TEST(FileListDlgTest, AssistiveTechnologyReadsRowsHeaderAndButtons) {
 
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list.listCtrl());
     ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Total ( 8 )"));
     bool headerFound = false, checkedRowFound = false, plainRowFound = false;
     for (int i = 0; i < table->childCount(); ++i) {
         QAccessibleInterface* child = table->child(i);
