@@ -4,12 +4,15 @@
 
 namespace kx {
 
+KeyGroupAppender::KeyGroupAppender(SampleIndex& index, SyncPlayer& player)
+    : KeyGroupAppender(index, player.indexMutex(), [&player] { player.GroupArrived(); }) {}
+
 void KeyGroupAppender::AppendHeld() {
     if (held_.empty()) return;
-    std::lock_guard lock(player_.indexMutex());
+    std::lock_guard lock(indexMutex_);
     for (const SAMPLE_ENTRY& entry : held_) index_.Append(entry);
     held_.clear();
-    player_.GroupArrived();
+    if (groupArrived_) groupArrived_();
 }
 
 void KeyGroupAppender::Add(const SAMPLE_ENTRY& entry, int decoderDelay) {
@@ -22,7 +25,7 @@ void KeyGroupAppender::Add(const SAMPLE_ENTRY& entry, int decoderDelay) {
     } else if (!held_.empty()) {
         held_.push_back(entry);
     } else {
-        std::lock_guard lock(player_.indexMutex());
+        std::lock_guard lock(indexMutex_);
         index_.Append(entry);
     }
     last_ = entry;
@@ -32,7 +35,7 @@ void KeyGroupAppender::Add(const SAMPLE_ENTRY& entry, int decoderDelay) {
 void KeyGroupAppender::Finish(int decoderDelay) {
     AppendHeld();
     if (!seenKey_) return;
-    std::lock_guard lock(player_.indexMutex());
+    std::lock_guard lock(indexMutex_);
     for (int i = 0; i < decoderDelay; ++i) index_.Append(last_);
 }
 

@@ -1,53 +1,14 @@
 #include "player/Mp4RecordSource.h"
 
 #include "containers/Mp4File.h"
-#include "containers/Mp4Writer.h"
-#include "platform/ByteOrder.h"
 #include "platform/Trace.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
+#include "player/SampleRecords.h"
 #include "player/SyncPlayer.h"
 
 namespace kx {
 namespace {
-
-// One sample record of the media data.
-struct SampleRecordView {
-    std::uint16_t type = 0;
-    std::uint16_t key = 0;
-    std::uint32_t time = 0;
-    std::uint32_t size = 0;
-    std::uint32_t dataOffset = 0;
-    std::uint32_t next = 0;
-};
-
-// Reads the record at position (holding the channel's file mutex); false at the end of data.
-bool ReadRecord(VideoChannel& channel, std::uint32_t position, std::uint32_t end,
-                SampleRecordView& record) {
-    if (position == 0 || std::uint64_t{position} + kSampleRecordSize > end) return false;
-    std::uint8_t bytes[kSampleRecordSize];
-    {
-        std::lock_guard lock(channel.fileMutex());
-        if (!channel.ReadAt(position, bytes, sizeof bytes)) return false;
-    }
-    record.type = GetU16(bytes);
-    record.key = GetU16(bytes + 2);
-    record.time = GetU32(bytes + 4);
-    record.size = GetU32(bytes + 8);
-    std::uint64_t data = std::uint64_t{position} + kSampleRecordSize + GetU32(bytes + 12);
-    std::uint64_t next = data + record.size;
-    if (next > end || record.size == 0 || record.size > static_cast<std::uint32_t>(kMaxSampleBytes))
-        return false;
-    record.dataOffset = static_cast<std::uint32_t>(data);
-    record.next = static_cast<std::uint32_t>(next);
-    return true;
-}
-
-SAMPLE_ENTRY EntryOf(const SampleRecordView& record) {
-    return {static_cast<std::int32_t>(record.size),
-            static_cast<std::int32_t>(record.time & 0x7fffffff),
-            static_cast<std::uint8_t>(record.key ? 1 : 0), record.dataOffset};
-}
 
 const KvviRecord* VideoHeader(const MP4FILE& movie) {
     if (movie.kvrh.kvvi.box.size) return &movie.kvrh.kvvi;
@@ -172,19 +133,21 @@ void Mp4RecordSource::Walk(SyncPlayer& player) {
     // One record of the rear file into the rear index; its other tracks are skipped.
     auto walkRear = [&] {
         SampleRecordView record;
-        if (!rearPosition || !ReadRecord(rear, rearPosition, rear_.mediaEnd, record)) {
+        if (!rearPosition ||
+            ReadSampleRecord(rear, rearPosition, rear_.mediaEnd, record) != RecordRead::kRecord) {
             rearPosition = 0;
             return;
         }
         rearPosition = record.next;
-        if (record.type == rear_.videoTrack) rearAppender.Add(EntryOf(record), rear.decoderDelay());
+        if (record.type == rear_.videoTrack) rearAppender.Add(SampleEntryOf(record), rear.decoderDelay());
     };
 
     bool startPosted = false;
     SampleRecordView record;
-    while (player.running() && ReadRecord(front, frontPosition, front_.mediaEnd, record)) {
+    while (player.running() && ReadSampleRecord(front, frontPosition, front_.mediaEnd, record) ==
+                                   RecordRead::kRecord) {
         frontPosition = record.next;
-        SAMPLE_ENTRY entry = EntryOf(record);
+        SAMPLE_ENTRY entry = SampleEntryOf(record);
         if (record.type == front_.videoTrack) {
             frontAppender.Add(entry, front.decoderDelay());
             if (entry.key && frontAppender.seenKeyFrame()) {

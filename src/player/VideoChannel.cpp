@@ -56,6 +56,10 @@ VideoChannel::~VideoChannel() {
     StopPlay(false);
 }
 
+std::string VideoChannel::Tag(const char* operation) const {
+    return traceClass_ + "::" + operation;
+}
+
 bool VideoChannel::SetPlay(const std::filesystem::path& path, bool open) {
     if (path.empty()) return false;
     path_ = path;
@@ -63,7 +67,7 @@ bool VideoChannel::SetPlay(const std::filesystem::path& path, bool open) {
     std::lock_guard lock(fileMutex_);
     file_ = OpenFile(path, "rb");
     if (!file_) {
-        Trace("CDrawWnd::SetPlay", __LINE__, "%s file open failed\n", PathText(path));
+        Trace(Tag("SetPlay").c_str(), __LINE__, "%s file open failed\n", PathText(path));
         return false;
     }
     return true;
@@ -80,7 +84,7 @@ bool VideoChannel::OpenVCodec(int codecId, int width, int height, const std::uin
         avcodec_find_decoder(codecId == kCodecHvc1 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
     CodecContextPtr context(codec ? avcodec_alloc_context3(codec) : nullptr);
     if (!context || width < 0 || height < 0 || extradataSize < 0) {
-        Trace("CDrawWnd::OpenVCodec", __LINE__, "video codec open failed\n");
+        Trace(Tag("OpenVCodec").c_str(), __LINE__, "video codec open failed\n");
         return false;
     }
     context->width = width;
@@ -90,7 +94,7 @@ bool VideoChannel::OpenVCodec(int codecId, int width, int height, const std::uin
         context->extradata = static_cast<std::uint8_t*>(
             av_mallocz(static_cast<std::size_t>(extradataSize) + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!context->extradata) {
-            Trace("CDrawWnd::OpenVCodec", __LINE__, "video codec open failed\n");
+            Trace(Tag("OpenVCodec").c_str(), __LINE__, "video codec open failed\n");
             return false;
         }
         std::memcpy(context->extradata, extradata, static_cast<std::size_t>(extradataSize));
@@ -102,7 +106,7 @@ bool VideoChannel::OpenVCodec(int codecId, int width, int height, const std::uin
     int result = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);
     if (result < 0) {
-        Trace("CDrawWnd::OpenVCodec", __LINE__, "video codec open failed\n");
+        Trace(Tag("OpenVCodec").c_str(), __LINE__, "video codec open failed\n");
         return false;
     }
     decoder_ = std::move(context);
@@ -123,7 +127,7 @@ std::int32_t VideoChannel::ShownTime() const {
 
 bool VideoChannel::ReadData(std::int32_t size, std::uint32_t offset) {
     if (size <= 0 || size > kMaxSampleBytes) {
-        Trace("CDrawWnd::ReadData", __LINE__, "Video Data malloc Failed. Size(%d) %s\n", size,
+        Trace(Tag("ReadData").c_str(), __LINE__, "Video Data malloc Failed. Size(%d) %s\n", size,
               PathText(path_));
         return false;
     }
@@ -158,7 +162,7 @@ bool VideoChannel::Decode(std::int32_t size, std::uint32_t offset) {
 bool VideoChannel::Send(std::int32_t size, std::uint32_t offset) {
     if (!decoder_) return false;
     if (!ReadData(size, offset)) {
-        Trace("CDrawWnd::Decode", __LINE__, "Video Data Read Failed. %s\n", PathText(path_));
+        Trace(Tag("Decode").c_str(), __LINE__, "Video Data Read Failed. %s\n", PathText(path_));
         return false;
     }
     if (!sendPacket_) return false;
@@ -175,7 +179,7 @@ bool VideoChannel::Send(std::int32_t size, std::uint32_t offset) {
         sent = avcodec_send_packet(decoder_.get(), sendPacket_.get());
     }
     if (sent < 0) {
-        Trace("CDrawWnd::Decode", __LINE__, "Video Decoding send Failed. %s\n", PathText(path_));
+        Trace(Tag("Decode").c_str(), __LINE__, "Video Decoding send Failed. %s\n", PathText(path_));
         return false;
     }
     return true;
@@ -199,7 +203,7 @@ bool VideoChannel::ReceiveInto(AVFrame& target) {
         // A decoder that holds pictures back answers "again" until its delay is filled: that
         // is not an error worth a trace line.
         if (received != AVERROR(EAGAIN))
-            Trace("CDrawWnd::Decode", __LINE__, "Video Decoding receive Failed. %s\n",
+            Trace(Tag("Decode").c_str(), __LINE__, "Video Decoding receive Failed. %s\n",
                   PathText(path_));
         return false;
     }
@@ -256,7 +260,7 @@ bool VideoChannel::EnsurePlanar420(AVFrame& target) {
         planarScaler_.release(), target.width, target.height, static_cast<AVPixelFormat>(format),
         target.width, target.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!planarScaler_ || !ScalePicture(*planarScaler_, target, planar_->data, planar_->linesize)) {
-        Trace("CDrawWnd::Decode", __LINE__, "Video conversion Failed. %s\n", PathText(path_));
+        Trace(Tag("Decode").c_str(), __LINE__, "Video conversion Failed. %s\n", PathText(path_));
         return false;
     }
     av_frame_unref(&target);
@@ -275,7 +279,7 @@ std::uint8_t* VideoChannel::ConvertFrame(AVPixelFormat target, int stride) {
     std::uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
     if (!scaler_ || !ScalePicture(*scaler_, frame, planes, strides)) {
-        Trace("CDrawWnd::Decode", __LINE__, "Video conversion Failed. %s\n", PathText(path_));
+        Trace(Tag("Decode").c_str(), __LINE__, "Video conversion Failed. %s\n", PathText(path_));
         return nullptr;
     }
     return buffer;

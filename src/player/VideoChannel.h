@@ -49,6 +49,9 @@ class VideoChannel {
     VideoChannel(const VideoChannel&) = delete;
     VideoChannel& operator=(const VideoChannel&) = delete;
 
+    // The window class named in the trace lines of this channel ("CDrawWnd" unless set).
+    void SetTraceClass(std::string name) { traceClass_ = std::move(name); }
+
     // Remembers the path and, with open set, opens the file read-only.
     bool SetPlay(const std::filesystem::path& path, bool open);
     // Reads from an already open file instead (the player's packet file).
@@ -138,6 +141,7 @@ class VideoChannel {
     std::mutex& fileMutex() { return fileMutex_; }
 
   private:
+    std::string Tag(const char* operation) const;
     bool ReceiveInto(AVFrame& target);
     bool EnsurePlanar420(AVFrame& target);
     bool Rebuild(std::FILE* cacheFile);
@@ -149,6 +153,7 @@ class VideoChannel {
 
     const int channel_;
     SampleIndex& index_;
+    std::string traceClass_ = "CDrawWnd";
     std::filesystem::path path_;
     UniqueFile file_;
     std::uint32_t baseOffset_ = 0;
