@@ -6,6 +6,7 @@
 #include <QTabBar>
 
 #include "base/LanguageTable.h"
+#include "base/ViewerSettings.h"
 #include "camera/CameraConfigFile.h"
 #include "camera/CameraPaths.h"
 #include "camera/dialogs/CSetBasicNDlg.h"
@@ -14,6 +15,8 @@
 #include "camera/dialogs/CSetSenseDlg.h"
 #include "camera/dialogs/CSetWifiDlg.h"
 #include "camera/dialogs/SettingsControls.h"
+#include "camera/dialogs/advanced/CSetSenDlg.h"
+#include "library/CardDiscovery.h"
 #include "skin/CKvnBut.h"
 #include "skin/CMsgBox.h"
 #include "skin/SkinColors.h"
@@ -72,6 +75,8 @@ void CSetFwDlg::Build(const SettingsIdentity& identity) {
 
     basic_ = new CSetBasicNDlg(model_, scale_, this);
     sense_ = new CSetSenseDlg(model_, owner_, scale_, this);
+    connect(sense_, &CSetSenseDlg::advancedRequested, this, &CSetFwDlg::RunAdvancedSensitivity);
+    sense_->SetAdvancedAvailable(true);
     system_ = new CSetEtcDlg(model_, scale_, this);
     wifi_ = new CSetWifiDlg(model_, scale_, this);
     viewer_ = new CSetOemDlg(model_, settings_, scale_, this);
@@ -218,6 +223,16 @@ void CSetFwDlg::paintEvent(QPaintEvent*) {
     pane.setTop(tabs_->geometry().bottom());
     painter.setPen(skin::kBoxFill);
     painter.drawRect(pane.adjusted(0, 0, -1, -1));
+}
+
+std::filesystem::path CSetFwDlg::recordFolder() const {
+    if (settings_ && !settings_->recordFolder().empty()) return settings_->recordFolder();
+    return model_.card / kCardFolderName / kRecordFolderName;
+}
+
+void CSetFwDlg::RunAdvancedSensitivity(int group, std::array<int, 3> values, int step) {
+    CSetSenDlg dialog(group, values, step, kViewerFixedLanguage, recordFolder(), scale_, this);
+    if (dialog.exec() == QDialog::Accepted) sense_->ApplyAdvancedResult(group, dialog.values());
 }
 
 }  // namespace kx

@@ -52,6 +52,12 @@ class CSetFwDlg : public CKvnFwDlg {
     const CameraConfig& record() const { return record_; }
     const ModelDescriptor& model() const { return model_; }
     std::filesystem::path settingsFile() const;
+    // The folder the advanced sensitivity dialog lists: the viewer's record folder, else the
+    // card's.
+    std::filesystem::path recordFolder() const;
+    // Runs the advanced sensitivity dialog for a group of the Sensitivity page and gives the
+    // page its result on OK.
+    void RunAdvancedSensitivity(int group, std::array<int, 3> values, int step);
 
     QLabel* titleControl() const { return title_; }
     QTabBar* tabBar() const { return tabs_; }

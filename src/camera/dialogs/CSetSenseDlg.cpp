@@ -1,5 +1,6 @@
 #include "camera/dialogs/CSetSenseDlg.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,8 +89,12 @@ void CSetSenseDlg::SetAdvancedAvailable(bool available) {
 }
 
 void CSetSenseDlg::RequestAdvanced(int group) {
-    // Playback stops before the advanced dialog plays its own recording.
-    if (owner_) postMsg(owner_, Msg::PlayRequest, kStopForAdvancedW, kStopForAdvancedL);
+    // Playback stops before the advanced dialog plays its own recording: the request is
+    // handled before the dialog opens.
+    if (owner_) {
+        MsgEvent stop(Msg::PlayRequest, kStopForAdvancedW, kStopForAdvancedL);
+        QCoreApplication::sendEvent(owner_, &stop);
+    }
     const auto& sliders = group == kSensitivityGroupNormal ? normal_ : parking_;
     std::array<int, 3> values{};
     for (int axis = 0; axis < 3; ++axis) values[axis] = sliders[axis]->Value() * kSensitivityStep;

@@ -26,6 +26,10 @@ class CKvnSenSld;
 class CKvnTextBut;
 class CSenDispDlg;
 
+// This viewer has one language and no choice of the firmware's language: its fixed language
+// mode is on.
+inline constexpr bool kViewerFixedLanguage = true;
+
 inline constexpr int kSetSenWidth = 882;   // times the scale
 inline constexpr int kSetSenHeight = 493;  // times the scale
 
