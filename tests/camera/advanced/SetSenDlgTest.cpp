@@ -15,6 +15,7 @@
 #include "camera/dialogs/advanced/CSenDisp.h"
 #include "camera/dialogs/advanced/CSenDispDlg.h"
 #include "camera/dialogs/advanced/CSetSenDlg.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "player/panel/CKvnTimeBar.h"
 #include "skin/CKvnBut.h"
 #include "skin/CKvnChkBut.h"
@@ -271,7 +272,16 @@ TEST_F(SetSenDlgTest, EndMovesToTheNextNewerRowAndStopsAtTheTop) {
 }
 
 TEST_F(SetSenDlgTest, AccessibleNamesAndLook) {
-    folder_.Record(kNewerFront, Lasting(2));
+    // A drive with a shock after a second.
+    std::vector<AccelRecord> drive;
+    for (std::uint32_t t = 0; t < 2000; t += 50) {
+        const auto wobble = static_cast<std::int16_t>((t / 50 % 7) * 6 - 18);
+        const bool shock = t >= 1000 && t < 1200;
+        drive.push_back({t, {static_cast<std::int16_t>(wobble + (shock ? 140 : 0)),
+                             static_cast<std::int16_t>(-wobble / 2 - (shock ? 90 : 0)),
+                             static_cast<std::int16_t>(wobble / 3 + 128)}});
+    }
+    folder_.Record(kNewerFront, Lasting(2, drive));
     WriteFileBytes(folder_.path() / (std::string(kOlderEvent) + ".mp4"), "x");
     auto name = [](QObject* object) {
         return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
@@ -307,7 +317,7 @@ TEST_F(SetSenDlgTest, AccessibleNamesAndLook) {
         dialog().grab().save(out + QStringLiteral("/CSetSenDlg-idle-x%1.png").arg(scale));
         DoubleClick(RowOf(kNewerFront));
         ASSERT_TRUE(WaitPlaying());
-        ASSERT_TRUE(SpinUntil([&] { return Position() >= 1000; }));
+        ASSERT_TRUE(SpinUntil([&] { return Position() >= 1400; }));
         QTest::mouseClick(&panel().playButton(), Qt::LeftButton);
         EXPECT_EQ(name(&panel().playButton()), skin::TooltipText("play"));
         QImage shot = dialog().grab().toImage();

@@ -120,8 +120,17 @@ void CSenDispDlg::paintEvent(QPaintEvent* event) {
     painter.setPen(kNameText);
     painter.setFont(ViewerFonts().Font(FontRole::Normal));
     painter.drawText(nameBand, Qt::AlignCenter, QString::fromStdString(name_));
-    if (spinnerFrame_ > 0)
+    if (spinnerFrame_ > 0) {
         skin::StripImage(skin::Strip::Busy, s).Draw(painter, spinnerFrame_ - 1, SpinnerRect());
+    } else if (!opened_) {
+        // Nothing chosen yet: the player's idle picture, fitted into the picture area.
+        const QImage& idle = skin::BitmapImage(skin::Bitmap::Idle, s);
+        QSize fitted = idle.size().scaled(picture.size(), Qt::KeepAspectRatio);
+        QRect place(QPoint(0, 0), fitted);
+        place.moveCenter(picture.center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(place, idle);
+    }
 }
 
 bool CSenDispDlg::event(QEvent* event) {

@@ -32,8 +32,8 @@ constexpr int kFolderWidth = 310;
 constexpr int kFixedLanguageWidening = 30;
 constexpr int kFolderHeight = 23;
 constexpr int kBrowseGap = 2;
-constexpr int kFilterGap = 10;    // between the "..." button and the first filter
-constexpr int kFilterStep = 30;   // between the filters
+constexpr int kFilterGap = 2;    // between the "..." button and the first filter
+constexpr int kFilterStep = 33;  // between the filters: an 18-pixel box and its letter
 constexpr int kManualFilterX = 830;
 constexpr int kSliderX = 22;
 constexpr int kSliderStep = 282;
@@ -219,11 +219,12 @@ void CSetSenDlg::paintEvent(QPaintEvent* event) {
     painter.setBrush(kGroupFill);
     const QRect frame = GroupFrame();
     painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 4 * scale_, 4 * scale_);
-    // The list's frame.
+    // The frames of the list and of the player panel.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(kGroupBorder, scale_));
     painter.drawRect(list_->geometry().adjusted(-1, -1, 0, 0));
+    painter.drawRect(panel_->geometry().adjusted(-1, -1, 0, 0));
 }
 
 void CSetSenDlg::ShowNumber(int axis, int number) {
