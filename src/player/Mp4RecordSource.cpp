@@ -139,13 +139,14 @@ void Mp4RecordSource::Walk(SyncPlayer& player) {
             return;
         }
         rearPosition = record.next;
-        if (record.type == rear_.videoTrack) rearAppender.Add(SampleEntryOf(record), rear.decoderDelay());
+        if (record.type == rear_.videoTrack)
+            rearAppender.Add(SampleEntryOf(record), rear.decoderDelay());
     };
 
     bool startPosted = false;
     SampleRecordView record;
-    while (player.running() && ReadSampleRecord(front, frontPosition, front_.mediaEnd, record) ==
-                                   RecordRead::kRecord) {
+    while (player.running() &&
+           ReadSampleRecord(front, frontPosition, front_.mediaEnd, record) == RecordRead::kRecord) {
         frontPosition = record.next;
         SAMPLE_ENTRY entry = SampleEntryOf(record);
         if (record.type == front_.videoTrack) {

@@ -32,8 +32,7 @@ bool SenPlayer::StartPlay(const std::filesystem::path& path, const Mp4Layout& la
                           const std::function<bool(VideoChannel&)>& createPresenter) {
     StopPlay();
     if (layout.mediaEnd <= layout.mediaStart || !channel_.SetPlay(path, true)) return false;
-    if (!channel_.OpenVCodec(layout.codecId, layout.width, layout.height,
-                             layout.videoConfig.data(),
+    if (!channel_.OpenVCodec(layout.codecId, layout.width, layout.height, layout.videoConfig.data(),
                              static_cast<int>(layout.videoConfig.size())) ||
         (createPresenter && !createPresenter(channel_))) {
         channel_.StopPlay(true);
@@ -166,7 +165,8 @@ void SenPlayer::PlayThread() {
                 clockForgotten = true;
             }
             if (!pending.taken) Take(pending);
-            ended = !pending.taken && indexComplete_ && channel_.nextSample() >= channel_.entryCount();
+            ended =
+                !pending.taken && indexComplete_ && channel_.nextSample() >= channel_.entryCount();
         }
         if (!pending.taken) {
             if (ended) {

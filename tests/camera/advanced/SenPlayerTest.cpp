@@ -39,8 +39,8 @@ TEST(SenPlayer, IndexesThenPlaysAtItsTimeToTheEnd) {
     ASSERT_TRUE(p.owner.WaitFor(PlayCode::EndedOrRearFailed, 0, 20s));
     EXPECT_TRUE(p.player.paused());
     std::vector<std::intptr_t> positions = p.owner.Values(PlayCode::Position);
-    EXPECT_EQ(positions, (std::vector<std::intptr_t>{0, 200, 400, 600, 800, 1000, 1200, 1400,
-                                                     1600, 1800}));
+    EXPECT_EQ(positions,
+              (std::vector<std::intptr_t>{0, 200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800}));
     // Paced by the wall clock: the last picture came no sooner than its time after the first.
     std::vector<PostedMsg> messages = p.owner.messages();
     std::chrono::steady_clock::time_point first{}, last{};
@@ -134,7 +134,8 @@ TEST(SenPlayer, ReadErrorEndsTheRecordingOnce) {
     Mp4Layout layout;
     ASSERT_EQ(Mp4Kind(path, layout), 1);
     // The card lost the file's tail after it was opened.
-    std::filesystem::resize_file(path, layout.mediaStart + (layout.mediaEnd - layout.mediaStart) / 2);
+    std::filesystem::resize_file(path,
+                                 layout.mediaStart + (layout.mediaEnd - layout.mediaStart) / 2);
     Player p;
     ASSERT_TRUE(p.player.StartPlay(path, layout, &p.owner, {}));
     ASSERT_TRUE(p.owner.WaitFor(PlayCode::EndedOrRearFailed, -1, 10s));

@@ -26,8 +26,7 @@ TEST(SenListRules, NewestFirstAndFrontBeforeRearWhateverTheFolderOrder) {
         // A shorter name of one moment first; of equal length the front before the rear,
         // also for names ending in "S".
         {{"20240102_030405_NFS", "20240102_030405_NRS", "20240102_030405_NFSX"}},
-        {{"20240103_000000_PF", "20240102_235959_IR", "20240102_000000_MF",
-          "20240102_000000_MR"}},
+        {{"20240103_000000_PF", "20240102_235959_IR", "20240102_000000_MF", "20240102_000000_MR"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> order = c.expected;
@@ -40,9 +39,9 @@ TEST(SenListRules, NewestFirstAndFrontBeforeRearWhateverTheFolderOrder) {
 
 TEST(SenListRules, ListsOnlyMp4FilesOfTheFolder) {
     TempDir dir;
-    for (const char* file : {"20240101_000000_EF.mp4", "20240102_030405_NR.MP4",
-                             "20240102_030405_NF.mp4", "20240102_030405_N.3gf", ".mp4",
-                             "notes.txt"})
+    for (const char* file :
+         {"20240101_000000_EF.mp4", "20240102_030405_NR.MP4", "20240102_030405_NF.mp4",
+          "20240102_030405_N.3gf", ".mp4", "notes.txt"})
         WriteFileBytes(dir / file, "x");
     std::filesystem::create_directory(dir / "20250101_000000_NF.mp4");
     EXPECT_EQ(ListRecordingNames(dir.path().string()),
@@ -96,8 +95,8 @@ TEST(SenSampleList, ClampsAxesFromEmbeddedDataAndSidecar) {
     SenSampleList fromSidecar, fromRecording;
     ASSERT_TRUE(fromSidecar.AppendSidecar(dir / "a.3gf"));
     const std::string partial = bytes + "\x01\x02";
-    fromRecording.AppendRecords(std::span(reinterpret_cast<const std::uint8_t*>(partial.data()),
-                                          partial.size()));
+    fromRecording.AppendRecords(
+        std::span(reinterpret_cast<const std::uint8_t*>(partial.data()), partial.size()));
     for (const SenSampleList* list : {&fromSidecar, &fromRecording}) {
         std::vector<AccelSample> samples = list->samples();
         ASSERT_EQ(samples.size(), 3u);
@@ -117,7 +116,8 @@ TEST(SenSampleList, HandsDueSamplesOnceAndSeeks) {
     const std::string bytes =
         AccelBytes({{0, {1, 0, 0}}, {100, {2, 0, 0}}, {200, {3, 0, 0}}, {300, {4, 0, 0}}});
     SenSampleList list;
-    list.AppendRecords(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    list.AppendRecords(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     std::vector<int> shown;
     auto show = [&](const AccelSample& sample) { shown.push_back(sample.axis[0]); };
     list.TakeDue(150, show);

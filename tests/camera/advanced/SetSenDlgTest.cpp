@@ -36,8 +36,7 @@ class SetSenDlgTest : public ::testing::Test {
   protected:
     void Open(std::array<int, 3> values = {57, 54, 100}, bool fixedLanguage = false,
               int scale = 1) {
-        dialog_ = std::make_unique<CSetSenDlg>(0, values, 10, fixedLanguage, folder_.path(),
-                                               scale);
+        dialog_ = std::make_unique<CSetSenDlg>(0, values, 10, fixedLanguage, folder_.path(), scale);
         dialog_->panel().SetWarn(
             [this](QWidget*, const QString& text) { warnings_.push_back(text); });
         dialog_->show();
@@ -51,9 +50,7 @@ class SetSenDlgTest : public ::testing::Test {
             names.push_back(dialog_->list().GetItemText(row, 0).toStdString());
         return names;
     }
-    QString Title() {
-        return dialog_->list().model()->headerData(0, Qt::Horizontal).toString();
-    }
+    QString Title() { return dialog_->list().model()->headerData(0, Qt::Horizontal).toString(); }
     int RowOf(const std::string& name) {
         for (int row = 0; row < dialog_->list().GetItemCount(); ++row)
             if (dialog_->RowName(row) == name) return row;
@@ -159,8 +156,8 @@ TEST_F(SetSenDlgTest, PlaysTheDoubleClickedRowWithItsClampedTrace) {
     for (Case c : {Case{true}, Case{false}}) {
         SCOPED_TRACE(c.embedded ? "embedded" : "sidecar");
         SenRecording recording;
-        std::vector<AccelRecord> records = {{0, {300, -300, 5}}, {100, {-300, 300, 5}},
-                                            {200, {0, 0, 5}}};
+        std::vector<AccelRecord> records = {
+            {0, {300, -300, 5}}, {100, {-300, 300, 5}}, {200, {0, 0, 5}}};
         (c.embedded ? recording.embedded : recording.sidecar) = records;
         folder_.Record(kNewerFront, recording);
         Open();
@@ -277,17 +274,18 @@ TEST_F(SetSenDlgTest, AccessibleNamesAndLook) {
     for (std::uint32_t t = 0; t < 2000; t += 50) {
         const auto wobble = static_cast<std::int16_t>((t / 50 % 7) * 6 - 18);
         const bool shock = t >= 1000 && t < 1200;
-        drive.push_back({t, {static_cast<std::int16_t>(wobble + (shock ? 140 : 0)),
-                             static_cast<std::int16_t>(-wobble / 2 - (shock ? 90 : 0)),
-                             static_cast<std::int16_t>(wobble / 3 + 128)}});
+        drive.push_back({t,
+                         {static_cast<std::int16_t>(wobble + (shock ? 140 : 0)),
+                          static_cast<std::int16_t>(-wobble / 2 - (shock ? 90 : 0)),
+                          static_cast<std::int16_t>(wobble / 3 + 128)}});
     }
     folder_.Record(kNewerFront, Lasting(2, drive));
     WriteFileBytes(folder_.path() / (std::string(kOlderEvent) + ".mp4"), "x");
     auto name = [](QObject* object) {
         return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
     };
-    const QString out = QString::fromStdString(
-        (std::filesystem::current_path() / "sensitivity-dialog").string());
+    const QString out =
+        QString::fromStdString((std::filesystem::current_path() / "sensitivity-dialog").string());
     QDir().mkpath(out);
     for (int scale : {1, 2}) {
         skin::SetSkinScale(scale);
@@ -297,7 +295,8 @@ TEST_F(SetSenDlgTest, AccessibleNamesAndLook) {
         EXPECT_EQ(name(&panel()), QStringLiteral("CSenDispDlg"));
         EXPECT_EQ(name(&panel().picture()), QStringLiteral("CSenDisp"));
         for (int axis = 0; axis < 3; ++axis) {
-            QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(&dialog().slider(axis));
+            QAccessibleInterface* slider =
+                QAccessible::queryAccessibleInterface(&dialog().slider(axis));
             EXPECT_EQ(slider->role(), QAccessible::Slider);
             EXPECT_EQ(slider->text(QAccessible::Name), QStringLiteral("CKvnSenSld"));
             EXPECT_EQ(slider->valueInterface()->currentValue().toInt(),
@@ -309,8 +308,10 @@ TEST_F(SetSenDlgTest, AccessibleNamesAndLook) {
         // The list's rows by their names.
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&dialog().list());
         QStringList cells;
-        for (int i = 0; i < list->childCount(); ++i) cells << list->child(i)->text(QAccessible::Name);
-        EXPECT_TRUE(cells.contains(QString::fromLatin1(kNewerFront))) << cells.join(',').toStdString();
+        for (int i = 0; i < list->childCount(); ++i)
+            cells << list->child(i)->text(QAccessible::Name);
+        EXPECT_TRUE(cells.contains(QString::fromLatin1(kNewerFront)))
+            << cells.join(',').toStdString();
         EXPECT_TRUE(cells.contains(QString::fromLatin1(kOlderEvent)));
         EXPECT_EQ(name(&dialog().filterBox(kSenFilterParking)), QStringLiteral("P"));
 

@@ -84,10 +84,11 @@ QLabel* BoxedLabel(QWidget* parent, int s, Qt::Alignment alignment) {
     auto* label = new QLabel(parent);
     label->setFont(skin::DialogFont());
     label->setAlignment(alignment);
-    label->setStyleSheet(QStringLiteral("QLabel { background: rgb(56,56,56); color: rgb(242,242,242);"
-                                        " border: %1px solid rgb(90,96,104); padding: 0 %2px; }")
-                             .arg(s)
-                             .arg(4 * s));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: rgb(56,56,56); color: rgb(242,242,242);"
+                       " border: %1px solid rgb(90,96,104); padding: 0 %2px; }")
+            .arg(s)
+            .arg(4 * s));
     return label;
 }
 
@@ -231,8 +232,7 @@ void CSetSenDlg::ShowNumber(int axis, int number) {
     shown_[axis] = number;
     numbers_[axis]->setText(QString::number(number));
     numbers_[axis]->setAccessibleName(QString::number(number));
-    sliders_[axis]->setAccessibleDescription(
-        QStringLiteral("%1: %2").arg(axis + 1).arg(number));
+    sliders_[axis]->setAccessibleDescription(QStringLiteral("%1: %2").arg(axis + 1).arg(number));
 }
 
 void CSetSenDlg::OnSliderMoved(int axis, int row) {
@@ -335,8 +335,8 @@ void CSetSenDlg::OnRecordingEnded() {
 }
 
 void CSetSenDlg::BrowseFolder() {
-    const QString chosen = pickFolder_ ? pickFolder_(this, QString::fromStdString(folder_.string()))
-                                       : QString();
+    const QString chosen =
+        pickFolder_ ? pickFolder_(this, QString::fromStdString(folder_.string())) : QString();
     if (!chosen.isEmpty()) ListFolder(chosen.toStdString());
 }
 

@@ -21,7 +21,13 @@ std::vector<std::string> ListRecordingNames(const std::string& folder);
 char RecordingKindLetter(const std::string& name);
 
 // The kind filters of the list: "N", "E" (also kind letter I), "P", "M".
-enum SenFilter : int { kSenFilterNormal, kSenFilterEvent, kSenFilterParking, kSenFilterManual, kSenFilterCount };
+enum SenFilter : int {
+    kSenFilterNormal,
+    kSenFilterEvent,
+    kSenFilterParking,
+    kSenFilterManual,
+    kSenFilterCount
+};
 using SenFilters = std::array<bool, kSenFilterCount>;
 
 // Whether a row of this name is shown under these filters; names with another kind letter
