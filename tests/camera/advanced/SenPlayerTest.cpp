@@ -16,11 +16,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The owner outlives the player, whose threads post to it until it stops.
 struct Player {
+    RecordingMsgTarget owner;
     SampleIndex index;
     VideoChannel channel{0, index};
     SenPlayer player{channel};
-    RecordingMsgTarget owner;
 
     bool Start(const std::filesystem::path& path) {
         Mp4Layout layout;
