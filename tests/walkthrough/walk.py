@@ -37,6 +37,7 @@ class Walk:
         self.app = None
         self.step_name = "start"
         self.panels = {}
+        self.messages = 0
         self.controls = {}
 
     # ---- the viewer ----
@@ -172,6 +173,8 @@ class Walk:
             action()
         except Exception as error:
             shot = self.screen.shot(name + "-FAILED")
+            with open(os.path.join(self.out, name + "-FAILED-dialogs.txt"), "w") as f:
+                f.write(self.dump_dialogs())
             detail = error if isinstance(error, StepFailed) else traceback.format_exc()
             raise StepFailed(f"step '{name}' failed: {detail}\n  screenshot: {shot}") from None
         shot = self.screen.shot(name)
@@ -407,13 +410,94 @@ class Walk:
             if not os.path.exists(os.path.join(record, kept)):
                 raise StepFailed(f"{kept} went with the front recording")
 
-    def confirm_message(self):
-        """Answers the viewer's question box with its first (OK / Yes) button."""
-        box = wait_for("the question box", lambda: next(
-            (node for node in children(self.app) if node.getRoleName() in ("dialog", "alert")
-             and is_showing(node)), None), 10)
-        self.screen.shot(self.step_name + "-question")
-        click(find(box, "push button", "OK"))
+    def confirm_message(self, timeout=10.0, optional=False):
+        """Answers the viewer's message box with its OK button."""
+        def probe():
+            for node in children(self.app):
+                if node.getRoleName() in ("dialog", "alert") and is_showing(node):
+                    button = first(node, "push button", "OK", depth=2)
+                    if button is not None and (node.name or "").startswith("CMsgBox"):
+                        return node, button
+            return None
+        try:
+            box, button = wait_for("the message box", probe, 2 if optional else timeout)
+        except StepFailed:
+            if optional:
+                return
+            raise
+        self.messages += 1
+        self.screen.shot(f"{self.step_name}-message-{self.messages}")
+        text = " ".join(part for part in [box.description] + [
+            label.name for label in find_all(box, "label")] if part)
+        click(button)
+
+        def closed():
+            try:
+                return not is_showing(box)
+            except Exception:
+                return True
+        wait_for("the message box to close", closed, 5)
+        return text
+
+    def settings_volume(self):
+        click(find(self.panel("CToolBarDlg"), "push button", "Settings", depth=0))
+        dlg = self.dialog("CSetDevDlg")
+        self.guide_shot("settings-dialog", extents(dlg))
+        click(find(dlg, "page tab", "System"))
+        volume = find(dlg, "filler", "Volume")
+        slider = find(volume, "slider", "Volume")
+        before = find(volume, "label").name
+        click(slider)
+        key("End")  # the loudest
+        wait_for("the volume to read 5", lambda: find(volume, "label").name == "5", 3)
+        self.screen.shot("11-settings-volume-changed")
+        click(find(dlg, "push button", "Save"))
+        self.confirm_message(optional=True)
+        self.no_dialog("CSetDevDlg")
+        ini = configparser.ConfigParser(strict=False, interpolation=None)
+        ini.optionxform = str
+        ini.read(os.path.join(self.args.card, "KX-TMQ4", "Config", "config.ini"))
+        saved = ini.get("Tab3", "VOLUME", fallback=None)
+        if saved != "5":
+            raise StepFailed(f"config.ini holds VOLUME={saved} (the slider read {before}, then 5)")
+
+    def format_card(self):
+        image = self.args.format_image
+        click(find(self.panel("CToolBarDlg"), "push button", "Format SD card", depth=0))
+        dlg = self.dialog("CFmtDlg")
+        combo = find(dlg, "combo box")
+        if os.path.basename(image) not in combo.description:
+            raise StepFailed(f"the format dialog offers {combo.description!r}, not the image")
+        click(find(dlg, "push button", "OK"))
+        self.confirm_message()  # all data will be erased: OK
+        result = self.confirm_message(timeout=60)
+        if "complete" not in result:
+            raise StepFailed(f"the format ends with the message {result!r}")
+        self.no_dialog("CFmtDlg")
+        check = subprocess.run(["fsck.fat", "-n", "-v", image], capture_output=True, text=True)
+        if check.returncode != 0:
+            raise StepFailed(f"fsck.fat finds the formatted image faulty:\n{check.stdout}"
+                             f"{check.stderr}")
+        label = subprocess.run(["fatlabel", image], capture_output=True, text=True).stdout
+        if label.strip() != "KX-TMQ4":
+            raise StepFailed(f"the formatted card's label is {label.strip()!r}")
+
+    def dump_dialogs(self):
+        """The accessible tree of every open dialog, for the report of a failed step."""
+        lines = []
+
+        def walk(node, depth):
+            try:
+                lines.append("  " * depth + f"{node.getRoleName()} {node.name!r} "
+                             f"{node.description!r} {extents(node)}")
+                for child in children(node):
+                    walk(child, depth + 1)
+            except Exception as error:
+                lines.append("  " * depth + f"? {error}")
+        for node in children(self.app):
+            if node.getRoleName() != "frame":
+                walk(node, 0)
+        return "\n".join(lines)
 
     def run_all(self):
         self.start_viewer()
@@ -427,6 +511,8 @@ class Walk:
         self.step("08-capture-jpeg", self.capture)
         self.step("09-print-pdf", self.print_pdf)
         self.step("10-delete-checked", self.delete_checked)
+        self.step("11-settings-volume", self.settings_volume)
+        self.step("12-format-card", self.format_card)
 
 
 def main():
@@ -436,6 +522,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--home", required=True)
     parser.add_argument("--format-devices")
+    parser.add_argument("--format-image")
     parser.add_argument("--screen-only", action="store_true")
     args = parser.parse_args()
     walk = Walk(args)
