@@ -28,6 +28,12 @@ MINUTE_TARGET = ("20261209_081900_EF", 19)  # the event recording two minutes la
 TO_DELETE = "20261209_123000_PF"
 
 
+def union(a, b):
+    left, top = min(a[0], b[0]), min(a[1], b[1])
+    right, bottom = max(a[0] + a[2], b[0] + b[2]), max(a[1] + a[3], b[1] + b[3])
+    return left, top, right - left, bottom - top
+
+
 class Walk:
     def __init__(self, args):
         self.args = args
@@ -186,10 +192,10 @@ class Walk:
         first = find_all(tree, "table cell", showing=True)[0].name
         if first != NEWEST_FRONT:
             raise StepFailed(f"the newest recording is not listed first: {first}")
-        calendar = self.panel("CTimeLineDlg")
-        cal = find(calendar, "filler", "CKvnCalendar")
+        cal = find(self.panel("CTimeLineDlg"), "filler", "CKvnCalendar")
         if "9, 10" not in cal.description:
             raise StepFailed(f"the calendar does not mark the card's days: {cal.description}")
+
 
     def play_newest(self):
         click(find(self.list_tree(), "table cell", NEWEST_FRONT), repeat=2)
@@ -233,6 +239,24 @@ class Walk:
         elapsed = time.monotonic() - started
         if not 1 <= advanced <= elapsed + 1.5:
             raise StepFailed(f"back at 1X the time text advanced {advanced} s in {elapsed:.1f} s")
+        self.main_window_shot()
+        cal = find(self.panel("CTimeLineDlg"), "filler", "CKvnCalendar")
+        self.guide_shot("file-list-and-calendar",
+                        union(extents(self.panel("CFileListDlg")), extents(cal)))
+
+    def main_window_shot(self):
+        """The main window playing the pair, with the car on the map (its tiles from the walk's
+        server): the user guide's first picture."""
+        wait_for("map tiles requested", lambda: self.tiles.requests > 0, 10)
+        gps_map = self.panel("CGpsMapDlg")
+        if gps_map.description:
+            raise StepFailed(f"the map panel says: {gps_map.description!r}")
+        time.sleep(1.0)  # the tiles painted
+        x, y, w, h = extents(self.frame)
+        sw, sh = self.screen.size
+        if x < 0 or y < 0 or x + w > sw or y + h > sh:
+            raise StepFailed(f"the main window {w}x{h}+{x}+{y} does not fit the screen {sw}x{sh}")
+        self.guide_shot(f"viewer-{sw}x{sh}", (x, y, w, h))
 
     def pause_and_step(self):
         click(self.transport("Pause"))
@@ -499,6 +523,13 @@ class Walk:
                 walk(node, 0)
         return "\n".join(lines)
 
+    def run_screen(self):
+        """The main window alone on this screen: the list, then the pair playing with the map."""
+        self.start_viewer()
+        self.step("01-list", self.wait_for_list)
+        self.step("02-playing-with-map", lambda: (self.play_row(GPS_FRONT),
+                                                  self.main_window_shot()))
+
     def run_all(self):
         self.start_viewer()
         self.step("01-list", self.wait_for_list)
@@ -528,7 +559,7 @@ def main():
     walk = Walk(args)
     started = time.monotonic()
     try:
-        walk.run_all()
+        walk.run_screen() if args.screen_only else walk.run_all()
     except StepFailed as error:
         print(f"walk: FAIL: {error}", file=sys.stderr, flush=True)
         return 1
