@@ -3,23 +3,22 @@ roles and names, works them with the real pointer and keyboard, and checks every
 the file system or an independent tool. One screenshot per step lands in the output folder;
 a failing step names itself and its screenshot.
 
-walk.py --viewer BIN --card DIR --out DIR --home DIR [--screen-only] [--format-image FILE]
+walk.py --viewer BIN --card DIR --out DIR --home DIR
+        [--screen-only | --format-devices LIST --format-image FILE]
 """
 import argparse
 import configparser
 import os
-import shutil
 import subprocess
 import sys
 import time
 import traceback
 
-from a11y import (StepFailed, application, centre, children, click, click_at, extents, find, first,
+from a11y import (StepFailed, application, children, click, click_at, extents, find, first,
                   find_all, is_checked, is_enabled, is_showing, key, move, type_text, wait_for,
                   xdotool)
 from screens import Screen
 from tiles import TileServer
-import pyatspi
 
 APP_NAME = "Korvane Ondrix SD Player"
 NEWEST_FRONT = "20261210_201500_PF"
@@ -67,9 +66,10 @@ class Walk:
                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QTWEBENGINE_DISABLE_SANDBOX": "1"})
         if self.args.format_devices:
             env["KX_FORMAT_DEVICES"] = self.args.format_devices
-        log = open(os.path.join(self.out, "viewer.log"), "w")
-        self.viewer = subprocess.Popen([self.args.viewer, "--language", "english"], env=env,
-                                       stdout=log, stderr=subprocess.STDOUT, cwd=self.args.home)
+        with open(os.path.join(self.out, "viewer.log"), "w") as log:
+            self.viewer = subprocess.Popen([self.args.viewer, "--language", "english"], env=env,
+                                           stdout=log, stderr=subprocess.STDOUT,
+                                           cwd=self.args.home)
         self.app = application(APP_NAME, timeout=60, alive=lambda: self.viewer.poll() is None)
         self.frame = find(self.app, "frame", "KX-TMQ4_Viewer", timeout=60)
         self.view = find(self.frame, "filler", "CMainView")
@@ -189,13 +189,12 @@ class Walk:
     def wait_for_list(self):
         tree = self.list_tree()
         wait_for("the file list's rows", lambda: len(find_all(tree, "table cell")) >= 20, 30)
-        first = find_all(tree, "table cell", showing=True)[0].name
-        if first != NEWEST_FRONT:
-            raise StepFailed(f"the newest recording is not listed first: {first}")
+        top = find_all(tree, "table cell", showing=True)[0].name
+        if top != NEWEST_FRONT:
+            raise StepFailed(f"the newest recording is not listed first: {top}")
         cal = find(self.panel("CTimeLineDlg"), "filler", "CKvnCalendar")
         if "9, 10" not in cal.description:
             raise StepFailed(f"the calendar does not mark the card's days: {cal.description}")
-
 
     def play_newest(self):
         click(find(self.list_tree(), "table cell", NEWEST_FRONT), repeat=2)
