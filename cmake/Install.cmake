@@ -15,6 +15,9 @@ include(GNUInstallDirs)
 set(KX_APP_ID com.korvane.kx_tmq4_viewer)
 set(KX_PACKAGE_NAME kx-tmq4-viewer)
 set(KX_MAINTAINER "KX-TMQ4 Viewer maintainers <maintainers@users.noreply.c-seed-85080552.example>")
+# Where the pictures of docs/screenshots are published; the AppStream data names them there.
+set(KX_SCREENSHOTS_URL "https://kx-tmq4.c-seed-85080552.example/docs/screenshots"
+    CACHE STRING "Web address of the published docs/screenshots folder")
 # The project carries no licence of its own yet: every file that states one takes it from here.
 set(KX_PROJECT_LICENSE LicenseRef-proprietary)
 

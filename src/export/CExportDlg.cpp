@@ -150,7 +150,9 @@ void CExportDlg::BuildControls() {
 
     auto picker = [this, s](QLabel* label) {
         auto* edit = new QTimeEdit(this);
-        edit->setDisplayFormat(QStringLiteral(" mm : ss "));
+        // No padding around the numbers: a caret at either end must sit in a number, or the
+        // arrows and typed digits do nothing.
+        edit->setDisplayFormat(QStringLiteral("mm : ss"));
         edit->setTimeRange(QTime(0, 0, 0), QTime(0, 59, 59));
         edit->setCurrentSection(QDateTimeEdit::MinuteSection);
         // Arrow keys and the wheel step the section under the caret; no spin buttons.

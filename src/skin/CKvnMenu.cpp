@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/PostMsg.h"
 #include "skin/SkinColors.h"
@@ -164,12 +165,15 @@ void CKvnMenu::SetDisabledMask(std::uint32_t mask) {
 }
 
 int CKvnMenu::MenuWidth() const {
-    QFontMetrics metrics(font());
+    // The text's exact width rounded up: rounded to the nearest pixel it may lack a fraction
+    // and the item would show its text cut short with an ellipsis.
+    QFontMetricsF metrics(font());
     int width = 0;
-    for (const CKvnMenuItem* item : items_)
-        width = std::max(
-            width, MenuItemWidth(metrics.horizontalAdvance(item->text()), item->icon_ != kNoImage,
-                                 item->sideButton_, item->subMenu_ != nullptr, scale_));
+    for (const CKvnMenuItem* item : items_) {
+        const int textWidth = static_cast<int>(std::ceil(metrics.horizontalAdvance(item->text())));
+        width = std::max(width, MenuItemWidth(textWidth, item->icon_ != kNoImage, item->sideButton_,
+                                              item->subMenu_ != nullptr, scale_));
+    }
     return width;
 }
 

@@ -230,6 +230,28 @@ TEST_F(ExportDialogTest, OpeningShowsStartLengthAndTheWholeRange) {
     EXPECT_EQ(dialog.soundOffBox()->accessibleName(), Tip("sound_off"));
 }
 
+// A person clicks into a picker, often at its end, and steps the value there with the arrows:
+// the caret at either end must sit in a number (seconds or minutes), not in padding around it.
+TEST_F(ExportDialogTest, PickersStepTheNumberAtEitherEnd) {
+    WriteMp4("20240101_120000_NF");
+    CExportDlg dialog(Entry("20240101_120000_NF", 0, 0), settings_, 1, nullptr, Hooks());
+    dialog.show();
+    dialog.saveSegmentBox()->click();
+    const struct {
+        Qt::Key caretKey;
+        int ups;
+        int seconds;
+    } cases[] = {{Qt::Key_End, 2, 2}, {Qt::Key_Home, 1, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        QTimeEdit* picker = dialog.fromPicker();
+        CExportDlg::SetPicker(picker, 0);
+        QTest::keyClick(picker, c.caretKey);
+        for (int i = 0; i < c.ups; ++i) QTest::keyClick(picker, Qt::Key_Up);
+        EXPECT_EQ(CExportDlg::PickerSeconds(picker), c.seconds);
+    }
+}
+
 TEST_F(ExportDialogTest, WholeRangeWithSoundIsACopyAndWithoutSoundGoesThroughTheWriter) {
     KX_REQUIRE_PEERS();
     const fs::path source = WriteMp4("20240101_120000_NF");

@@ -5,9 +5,13 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QTest>
+#include <cmath>
 
 #include "SkinTestSupport.h"
+#include "base/LanguageTable.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "skin/CKvnMenu.h"
+#include "skin/SkinImages.h"
 #include "skin/SkinIndex.h"
 
 namespace kx {
@@ -20,10 +24,14 @@ TEST(SkinMenu, SizeFollowsTheWidestItem) {
     CKvnMenu menu(nullptr, 4, 40001);
     const char* speeds[] = {"0.5X", " 1 X", " 2 X", " 4 X"};
     for (int i = 0; i < 4; ++i) menu.SetItem(i, QString::fromLatin1(speeds[i]));
-    QFontMetrics metrics(menu.font());
+    // Text widths rounded up to whole pixels.
+    QFontMetricsF metrics(menu.font());
+    auto textWidth = [&](const QString& text) {
+        return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+    };
     int widest = 0;
     for (const char* speed : speeds)
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(speed)));
+        widest = std::max(widest, textWidth(QString::fromLatin1(speed)));
     EXPECT_EQ(menu.MenuWidth(), widest + 25);
     EXPECT_EQ(menu.MenuHeight(), 4 * (18 + 4));
     EXPECT_EQ(menu.size(), QSize(widest + 25, 88));
@@ -31,8 +39,30 @@ TEST(SkinMenu, SizeFollowsTheWidestItem) {
     CKvnMenu sub(nullptr, 1, 1);
     sub.SetItem(0, QStringLiteral("x"));
     menu.SetItem(1, QStringLiteral(" 1 X"), kListMenuCopy, true, &sub);
-    int withAll = metrics.horizontalAdvance(QStringLiteral(" 1 X")) + 18 + 31 + 18 + 2 + 18 - 8;
+    int withAll = textWidth(QStringLiteral(" 1 X")) + 18 + 31 + 18 + 2 + 18 - 8;
     EXPECT_EQ(menu.MenuWidth(), std::max(withAll, widest + 25));
+}
+
+// Every item's text fits its row whole, at both display scales: the speed menu's "0.5X" once
+// lost its last characters to an ellipsis because the width rule rounded the text's width down.
+TEST(SkinMenu, ItemsShowTheirWholeText) {
+    const QString texts[] = {QStringLiteral("0.5X"), QStringLiteral(" 1 X"), QStringLiteral(" 4 X"),
+                             QStringLiteral("Export"), QStringLiteral("Copy to")};
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        SetSkinScale(scale);
+        ViewerFonts().Select(ViewerLanguage().name(), scale);
+        CKvnMenu menu(nullptr, static_cast<int>(std::size(texts)), 1);
+        for (int i = 0; i < menu.ItemCount(); ++i) menu.SetItem(i, texts[i]);
+        for (int i = 0; i < menu.ItemCount(); ++i) {
+            CKvnMenuItem* item = menu.Item(i);
+            const int room = item->width() - 25;  // 12 before the text, 13 after it
+            EXPECT_EQ(QFontMetrics(item->font()).elidedText(texts[i], Qt::ElideRight, room),
+                      texts[i]);
+        }
+    }
+    SetSkinScale(1);
+    ViewerFonts().Select(ViewerLanguage().name(), 1);
 }
 
 TEST(SkinMenu, ClicksPostBaseIdPlusIndex) {
