@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/qt/InterfaceFonts.h"
 #include "base/LanguageTable.h"
@@ -34,6 +36,10 @@ QFont DialogFont() {
 }
 QFont BoldFont() {
     return ViewerFonts().Font(FontRole::Bold);
+}
+
+int TextWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 QLabel* DialogCaption(const QString& text, QWidget* parent) {

@@ -18,6 +18,10 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale);
 QFont DialogFont();
 QFont BoldFont();
 
+// The width in pixels that a text needs in a font: its exact advance rounded up. A control sized
+// by it never elides its own text (the rounded advance can fall short by a fraction).
+int TextWidth(const QFont& font, const QString& text);
+
 // A caption of a dialog: the dialog font in the light text colour, greyed when disabled.
 QLabel* DialogCaption(const QString& text, QWidget* parent);
 

@@ -9,6 +9,7 @@
 #include "SkinTestSupport.h"
 #include "skin/CKvnMenu.h"
 #include "skin/SkinIndex.h"
+#include "skin/SkinPaint.h"
 
 namespace kx {
 namespace {
@@ -20,10 +21,9 @@ TEST(SkinMenu, SizeFollowsTheWidestItem) {
     CKvnMenu menu(nullptr, 4, 40001);
     const char* speeds[] = {"0.5X", " 1 X", " 2 X", " 4 X"};
     for (int i = 0; i < 4; ++i) menu.SetItem(i, QString::fromLatin1(speeds[i]));
-    QFontMetrics metrics(menu.font());
     int widest = 0;
     for (const char* speed : speeds)
-        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(speed)));
+        widest = std::max(widest, TextWidth(menu.font(), QString::fromLatin1(speed)));
     EXPECT_EQ(menu.MenuWidth(), widest + 25);
     EXPECT_EQ(menu.MenuHeight(), 4 * (18 + 4));
     EXPECT_EQ(menu.size(), QSize(widest + 25, 88));
@@ -31,8 +31,32 @@ TEST(SkinMenu, SizeFollowsTheWidestItem) {
     CKvnMenu sub(nullptr, 1, 1);
     sub.SetItem(0, QStringLiteral("x"));
     menu.SetItem(1, QStringLiteral(" 1 X"), kListMenuCopy, true, &sub);
-    int withAll = metrics.horizontalAdvance(QStringLiteral(" 1 X")) + 18 + 31 + 18 + 2 + 18 - 8;
+    int withAll = TextWidth(menu.font(), QStringLiteral(" 1 X")) + 18 + 31 + 18 + 2 + 18 - 8;
     EXPECT_EQ(menu.MenuWidth(), std::max(withAll, widest + 25));
+}
+
+// An item sized by its text shows all of it at either scale, whatever fraction of a pixel the
+// text's advance has (rounded down it used to cost the last characters).
+TEST(SkinMenu, ItemsShowTheirWholeTextAtBothScales) {
+    struct Case {
+        const char* text;
+        int icon;
+        bool sideButton;
+    };
+    const Case cases[] = {{"\u30a8\u30af\u30b9\u30dd\u30fc\u30c8", kListMenuExport, false},
+                          {"Export", kListMenuExport, false},
+                          {"Copy", kListMenuCopy, true},
+                          {"Delete the checked recordings", kNoImage, false}};
+    for (int s : {1, 2}) {
+        test::DisplayScaleForTest scale(s);
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            SCOPED_TRACE(testing::Message() << "scale " << s << ": " << c.text);
+            CKvnMenu menu(nullptr, 1, 1);
+            menu.SetItem(0, text, c.icon, c.sideButton);
+            EXPECT_EQ(menu.Item(0)->ShownText(), text);
+        }
+    }
 }
 
 TEST(SkinMenu, ClicksPostBaseIdPlusIndex) {
