@@ -31,6 +31,20 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale) {
     bar.Draw(painter, k + 2, QRect(r.right() + 1 - cap, r.top(), cap, r.height()));
 }
 
+void DrawDropArrow(QPainter& painter, const QRect& control, bool enabled, int scale) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(enabled ? kLightText : kDisabledText);
+    const QPointF centre(control.right() + 1 - kDropArrowBox * scale / 2.0,
+                         control.top() + control.height() / 2.0);
+    const double half = kDropArrowWidth * scale / 2.0;
+    const QPointF arrow[3] = {centre + QPointF(-half, -half / 2), centre + QPointF(half, -half / 2),
+                              centre + QPointF(0, half / 2)};
+    painter.drawPolygon(arrow, 3);
+    painter.restore();
+}
+
 QFont DialogFont() {
     return ViewerFonts().Font(FontRole::Normal);
 }

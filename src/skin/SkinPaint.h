@@ -14,6 +14,13 @@ namespace kx::skin {
 // Three-slice bar of a state across r: left cap, stretched middle, right cap.
 void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale);
 
+// The drop-down arrow of a list box, at the display scale: a triangle kDropArrowWidth wide in
+// the box of kDropArrowBox at the right end of the control's rectangle (times the scale). The
+// style's own arrow keeps its size at any scale, so the skin's lists draw this one instead.
+inline constexpr int kDropArrowBox = 22;
+inline constexpr int kDropArrowWidth = 8;
+void DrawDropArrow(QPainter& painter, const QRect& control, bool enabled, int scale);
+
 // The dialog font of the controls (the interface's normal font; bold for the tool bar).
 QFont DialogFont();
 QFont BoldFont();

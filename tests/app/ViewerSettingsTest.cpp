@@ -144,7 +144,7 @@ TEST(DisplayScale, OneWhereTheWindowingSystemAlreadyScales) {
         double devicePixelRatio;
         int scale;
     };
-    const Case cases[] = {{1440, 1.0, 2}, {2160, 1.0, 2}, {1080, 1.0, 1}, {768, 1.0, 1},
+    const Case cases[] = {{1440, 1.0, 2}, {2160, 1.0, 2}, {1080, 1.0, 1},  {768, 1.0, 1},
                           {1440, 2.0, 1}, {2160, 2.0, 1}, {1440, 1.25, 1}, {0, 1.0, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(DisplayScaleForScreen(c.physicalHeight, c.devicePixelRatio), c.scale)

@@ -97,6 +97,13 @@ class ChoiceList : public QComboBox {
     int Value() const { return currentIndex(); }
     // Selects value; a value outside the list leaves it without selection.
     void SetValue(int value);
+
+  protected:
+    // The list's arrow at the display scale (the style sheet hides the style's own).
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int scale_;
 };
 
 // A framed group with a title line and a grid of rows (label column, control column).

@@ -2,6 +2,7 @@
 // every tab rendered at scale 1 and 2 (the PNGs are kept under the build folder to look at).
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QComboBox>
 #include <QDir>
 #include <QLayout>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include "skin/CKvnChkBut.h"
 #include "skin/CKvnEdit.h"
 #include "skin/SkinImages.h"
+#include "skin/SkinPaint.h"
+#include "skin/SkinTestSupport.h"
 
 namespace kx::test {
 namespace {
@@ -136,6 +139,33 @@ TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
     skin::SetSkinScale(1);
     ViewerFonts() = InterfaceFonts{};
     ViewerFonts().Select(ViewerLanguage().name(), 1);
+}
+
+// A list's arrow grows with the display scale: the light triangle at the list's right end is
+// as wide as the skin's arrow at that scale (the style's own stays a few pixels wide).
+TEST_F(SettingsDialogTest, ListArrowsFollowTheScale) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        DisplayScaleForTest fontsAndImages(scale);
+        card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002"));
+        card_.WriteSettings(FullSettingsText());
+        dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
+        dialog_->show();
+        ASSERT_TRUE(dialog_->Identify());
+        QComboBox* list = frame().basicPage()->zoneList();
+        ASSERT_TRUE(list->isEnabled());
+        const QImage image = list->grab().toImage();
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() - skin::kDropArrowBox * scale; x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() > 150) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no arrow";
+        EXPECT_GE(right - left + 1, skin::kDropArrowWidth * scale - 2);
+        dialog_.reset();
+    }
 }
 
 }  // namespace
