@@ -31,18 +31,39 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale) {
     bar.Draw(painter, k + 2, QRect(r.right() + 1 - cap, r.top(), cap, r.height()));
 }
 
-void DrawDropArrow(QPainter& painter, const QRect& control, bool enabled, int scale) {
+namespace {
+
+// A triangle kDropArrowWidth wide around centre, its point down (or up).
+void DrawTriangle(QPainter& painter, QPointF centre, bool down, bool enabled, int scale) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(enabled ? kLightText : kDisabledText);
-    const QPointF centre(control.right() + 1 - kDropArrowBox * scale / 2.0,
-                         control.top() + control.height() / 2.0);
     const double half = kDropArrowWidth * scale / 2.0;
-    const QPointF arrow[3] = {centre + QPointF(-half, -half / 2), centre + QPointF(half, -half / 2),
-                              centre + QPointF(0, half / 2)};
+    const double tip = down ? half / 2 : -half / 2;
+    const QPointF arrow[3] = {centre + QPointF(-half, -tip), centre + QPointF(half, -tip),
+                              centre + QPointF(0, tip)};
     painter.drawPolygon(arrow, 3);
     painter.restore();
+}
+
+double ArrowColumn(const QRect& control, int scale) {
+    return control.right() + 1 - kDropArrowBox * scale / 2.0;
+}
+
+}  // namespace
+
+void DrawDropArrow(QPainter& painter, const QRect& control, bool enabled, int scale) {
+    DrawTriangle(painter,
+                 QPointF(ArrowColumn(control, scale), control.top() + control.height() / 2.0), true,
+                 enabled, scale);
+}
+
+void DrawSpinArrows(QPainter& painter, const QRect& control, bool enabled, int scale) {
+    const double x = ArrowColumn(control, scale);
+    DrawTriangle(painter, QPointF(x, control.top() + control.height() * 0.3), false, enabled,
+                 scale);
+    DrawTriangle(painter, QPointF(x, control.top() + control.height() * 0.7), true, enabled, scale);
 }
 
 QFont DialogFont() {

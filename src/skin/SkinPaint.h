@@ -20,6 +20,9 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale);
 inline constexpr int kDropArrowBox = 22;
 inline constexpr int kDropArrowWidth = 8;
 void DrawDropArrow(QPainter& painter, const QRect& control, bool enabled, int scale);
+// The up and down arrows of a spin field at the display scale: one above the other in the box
+// of kDropArrowBox at the right end of the control's rectangle.
+void DrawSpinArrows(QPainter& painter, const QRect& control, bool enabled, int scale);
 
 // The dialog font of the controls (the interface's normal font; bold for the tool bar).
 QFont DialogFont();

@@ -158,6 +158,18 @@ void ChoiceList::paintEvent(QPaintEvent* event) {
     skin::DrawDropArrow(painter, rect(), isEnabled(), scale_);
 }
 
+void ScaledDateEdit::paintEvent(QPaintEvent* event) {
+    QDateEdit::paintEvent(event);
+    QPainter painter(this);
+    skin::DrawDropArrow(painter, rect(), isEnabled(), scale_);
+}
+
+void ScaledTimeEdit::paintEvent(QPaintEvent* event) {
+    QTimeEdit::paintEvent(event);
+    QPainter painter(this);
+    skin::DrawSpinArrows(painter, rect(), isEnabled(), scale_);
+}
+
 SettingsGroup::SettingsGroup(const QString& title, int scale, QWidget* parent)
     : QFrame(parent), title_(new QLabel(Bulleted(title), this)), scale_(scale) {
     setObjectName(QStringLiteral("settingsGroup"));

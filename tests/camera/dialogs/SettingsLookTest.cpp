@@ -2,7 +2,6 @@
 // every tab rendered at scale 1 and 2 (the PNGs are kept under the build folder to look at).
 #include <QAccessible>
 #include <QAccessibleValueInterface>
-#include <QComboBox>
 #include <QDir>
 #include <QLayout>
 #include <QLineEdit>
@@ -141,9 +140,23 @@ TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
     ViewerFonts().Select(ViewerLanguage().name(), 1);
 }
 
-// A list's arrow grows with the display scale: the light triangle at the list's right end is
-// as wide as the skin's arrow at that scale (the style's own stays a few pixels wide).
-TEST_F(SettingsDialogTest, ListArrowsFollowTheScale) {
+// The width of the light triangle at the right end of a field (0 without one).
+int ArrowWidth(QWidget& field, int scale) {
+    const QImage image = field.grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - skin::kDropArrowBox * scale; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() > 150) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : right - left + 1;
+}
+
+// Arrows grow with the display scale: the triangles at the right end of a list, of the date
+// field and of the time field are as wide as the skin's arrow at that scale (the style's own
+// stay a few pixels wide).
+TEST_F(SettingsDialogTest, ArrowsOfListsAndPickersFollowTheScale) {
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
         DisplayScaleForTest fontsAndImages(scale);
@@ -152,18 +165,14 @@ TEST_F(SettingsDialogTest, ListArrowsFollowTheScale) {
         dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
         dialog_->show();
         ASSERT_TRUE(dialog_->Identify());
-        QComboBox* list = frame().basicPage()->zoneList();
-        ASSERT_TRUE(list->isEnabled());
-        const QImage image = list->grab().toImage();
-        int left = image.width(), right = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = image.width() - skin::kDropArrowBox * scale; x < image.width(); ++x)
-                if (image.pixelColor(x, y).lightness() > 150) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        ASSERT_GE(right, 0) << "no arrow";
-        EXPECT_GE(right - left + 1, skin::kDropArrowWidth * scale - 2);
+        CSetBasicNDlg* basic = frame().basicPage();
+        const int wide = skin::kDropArrowWidth * scale - 2;
+        ASSERT_TRUE(basic->zoneList()->isEnabled());
+        EXPECT_GE(ArrowWidth(*basic->zoneList(), scale), wide) << "time zone list";
+        basic->timeMode()->Choice(0)->click();  // manual time: the pickers take input
+        ASSERT_TRUE(basic->datePicker()->isEnabled());
+        EXPECT_GE(ArrowWidth(*basic->datePicker(), scale), wide) << "date field";
+        EXPECT_GE(ArrowWidth(*basic->timePicker(), scale), wide) << "time field";
         dialog_.reset();
     }
 }
