@@ -8,6 +8,7 @@
 #include "camera/CameraIdentification.h"
 #include "skin/CKvnBut.h"
 #include "skin/SkinImages.h"
+#include "skin/SkinPaint.h"
 
 namespace kx {
 namespace {
@@ -44,6 +45,8 @@ CAboutDlg::CAboutDlg(const std::filesystem::path& selectedCard, const std::strin
     setWindowTitle(QString::fromLatin1(kMainWindowTitle) +
                    QString::fromStdString(Text("about_sd_title", kSectionTooltip)));
     setFixedSize(kAboutWidth * scale, kAboutHeight * scale);
+    // The lines are painted in the interface font of the display scale, like every panel.
+    setFont(skin::DialogFont());
     lines_ = {QString::fromLatin1(kMainWindowTitle) + QLatin1Char(','),
               AboutVersionLine(versionText), AboutFirmwareLine(selectedCard, versionText),
               QString::fromLatin1(kLegalLine)};
@@ -59,6 +62,7 @@ CAboutDlg::CAboutDlg(const std::filesystem::path& selectedCard, const std::strin
 
 void CAboutDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setFont(font());
     painter.fillRect(rect(), QColor(48, 48, 48));
     painter.setPen(QColor(242, 242, 242));
     const int s = scale_;

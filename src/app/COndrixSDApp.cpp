@@ -22,10 +22,11 @@
 namespace kx {
 namespace {
 
-int PrimaryScreenHeight() {
+int PrimaryScreenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return 0;
-    return static_cast<int>(screen->size().height() * screen->devicePixelRatio());
+    if (!screen) return DisplayScaleForScreenHeight(0);
+    const double ratio = screen->devicePixelRatio();
+    return DisplayScaleForScreen(static_cast<int>(screen->size().height() * ratio), ratio);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ bool COndrixSDApp::InitInstance() {
 
     // The viewer start-up: display scale, settings files, language, trace header, then the
     // card search, which chooses the record folder.
-    int scale = DisplayScaleForScreenHeight(PrimaryScreenHeight());
+    int scale = PrimaryScreenScale();
     skin::SetSkinScale(scale);
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));

@@ -8,8 +8,11 @@ extern "C" {
 }
 
 int main(int argc, char** argv) {
-    // The display scale is the only scaling of the interface; Qt must not scale again.
+    // The display scale is the only scaling of the interface; Qt must not scale again, neither
+    // by the screen's density nor by factors set for every Qt program of the desktop.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Decoder chatter is of no use to a driver; failures go to the trace log.
     av_log_set_level(AV_LOG_FATAL);

@@ -25,6 +25,10 @@ int DisplayScaleForScreenHeight(int physicalHeight) {
     return physicalHeight >= kScreenHeightForDoubleScale ? 2 : 1;
 }
 
+int DisplayScaleForScreen(int physicalHeight, double devicePixelRatio) {
+    return devicePixelRatio > 1.0 ? 1 : DisplayScaleForScreenHeight(physicalHeight);
+}
+
 void ViewerSettings::Load(const StartupFolders& folders, std::string_view versionText,
                           int displayScale, const RecordFolderSearch& cardSearch) {
     programFolder_ = folders.program;

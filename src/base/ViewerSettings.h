@@ -20,6 +20,10 @@ inline constexpr int kScreenHeightForDoubleScale = 1440;
 
 // Display scale: 2 when the primary screen is at least 1440 physical pixels high, else 1.
 int DisplayScaleForScreenHeight(int physicalHeight);
+// Display scale of a screen whose pictures the windowing system already enlarges by its device
+// pixel ratio: above 1 that enlargement does the work and the display scale stays 1, so that
+// nothing is scaled twice; otherwise the rule of the physical height above.
+int DisplayScaleForScreen(int physicalHeight, double devicePixelRatio);
 
 struct StartupFolders {
     std::filesystem::path documents;  // the user's documents folder

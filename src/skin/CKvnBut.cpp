@@ -124,8 +124,7 @@ void CKvnTextBut::SetText(const QString& text, int iconBase) {
 }
 
 int CKvnTextBut::MeasuredWidth() const {
-    return TextButWidth(QFontMetrics(font()).horizontalAdvance(text()), iconBase_ != kNoImage,
-                        scale_);
+    return TextButWidth(TextWidth(font(), text()), iconBase_ != kNoImage, scale_);
 }
 
 QSize CKvnTextBut::sizeHint() const {
@@ -164,7 +163,7 @@ void CKvnTabBut::SetText(const QString& text, bool marker) {
 }
 
 int CKvnTabBut::MeasuredWidth() const {
-    return TabButWidth(QFontMetrics(font()).horizontalAdvance(text()), scale_);
+    return TabButWidth(TextWidth(font(), text()), scale_);
 }
 
 QSize CKvnTabBut::sizeHint() const {
@@ -204,7 +203,7 @@ void CKvnToolBut::SetText(const QString& text, int iconBase) {
 }
 
 int CKvnToolBut::MeasuredWidth() const {
-    return ToolButWidth(QFontMetrics(font()).horizontalAdvance(text()), scale_);
+    return ToolButWidth(TextWidth(font(), text()), scale_);
 }
 
 QSize CKvnToolBut::sizeHint() const {

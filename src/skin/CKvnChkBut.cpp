@@ -31,7 +31,7 @@ int CKvnChkBut::CurrentImage() const {
 QSize CKvnChkBut::sizeHint() const {
     QSize box = Info(strip_).cell * scale_;
     if (text().isEmpty()) return box;
-    int textWidth = QFontMetrics(font()).horizontalAdvance(text());
+    int textWidth = TextWidth(font(), text());
     return QSize(box.width() + 4 * scale_ + textWidth, box.height());
 }
 

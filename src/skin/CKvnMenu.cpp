@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 #include "platform/qt/PostMsg.h"
 #include "skin/SkinColors.h"
@@ -94,32 +93,40 @@ void CKvnMenuItem::paintEvent(QPaintEvent*) {
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 
     const ImageStrip& list = StripImage(Strip::List, s);
-    int icon = 18 * s;
-    int textLeft = kMenuTextLeft;
+    const int icon = 18 * s;
     if (icon_ != kNoImage) {
         painter.setOpacity(enabled ? 1.0 : 0.35);
         list.Draw(painter, icon_, QRect(kMenuIconLeft, (height() - icon) / 2, icon, icon));
         painter.setOpacity(1.0);
-        textLeft = icon + 18;
     }
-    int textRight = width() - 13;
     if (sideButton_) {
-        QRect side = SideRect();
         painter.setOpacity(enabled ? 1.0 : 0.35);
-        list.Draw(painter, sideHot_ && enabled ? kListSideButton + 1 : kListSideButton, side);
+        list.Draw(painter, sideHot_ && enabled ? kListSideButton + 1 : kListSideButton, SideRect());
         painter.setOpacity(1.0);
-        textRight = side.left() - 2;
     }
-    if (subMenu_) {
-        QRect arrow(width() - icon - 2, (height() - icon) / 2, icon, icon);
-        list.Draw(painter, kListSubMenuArrow, arrow);
-        textRight = std::min(textRight, arrow.left() + 8);
-    }
+    if (subMenu_) list.Draw(painter, kListSubMenuArrow, SubMenuArrowRect());
     painter.setFont(font());
     painter.setPen(enabled ? kLightText : kDisabledText);
-    QRect textRect(textLeft, 0, std::max(0, textRight - textLeft), height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textRect.width()));
+    painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     ShownText());
+}
+
+QRect CKvnMenuItem::SubMenuArrowRect() const {
+    const int icon = 18 * menu_->scale_;
+    return QRect(width() - icon - 2, (height() - icon) / 2, icon, icon);
+}
+
+QRect CKvnMenuItem::TextRect() const {
+    const int icon = 18 * menu_->scale_;
+    const int textLeft = icon_ != kNoImage ? icon + 18 : kMenuTextLeft;
+    int textRight = width() - 13;
+    if (sideButton_) textRight = SideRect().left() - 2;
+    if (subMenu_) textRight = std::min(textRight, SubMenuArrowRect().left() + 8);
+    return QRect(textLeft, 0, std::max(0, textRight - textLeft), height());
+}
+
+QString CKvnMenuItem::ShownText() const {
+    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, TextRect().width());
 }
 
 CKvnMenu::CKvnMenu(QObject* owner, int itemCount, int baseId, QWidget* parent)
@@ -165,15 +172,11 @@ void CKvnMenu::SetDisabledMask(std::uint32_t mask) {
 }
 
 int CKvnMenu::MenuWidth() const {
-    // The text's exact width rounded up: rounded to the nearest pixel it may lack a fraction
-    // and the item would show its text cut short with an ellipsis.
-    QFontMetricsF metrics(font());
     int width = 0;
-    for (const CKvnMenuItem* item : items_) {
-        const int textWidth = static_cast<int>(std::ceil(metrics.horizontalAdvance(item->text())));
-        width = std::max(width, MenuItemWidth(textWidth, item->icon_ != kNoImage, item->sideButton_,
-                                              item->subMenu_ != nullptr, scale_));
-    }
+    for (const CKvnMenuItem* item : items_)
+        width =
+            std::max(width, MenuItemWidth(TextWidth(font(), item->text()), item->icon_ != kNoImage,
+                                          item->sideButton_, item->subMenu_ != nullptr, scale_));
     return width;
 }
 

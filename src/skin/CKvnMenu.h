@@ -25,6 +25,8 @@ class CKvnMenuItem : public QAbstractButton {
     void SetHot(bool hot);
     // The pointer over the side button (set by mouse moves; also by the gallery).
     void SetSideHot(bool hot);
+    // The text as painted: elided only when the item's text room is too narrow for it.
+    QString ShownText() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +38,8 @@ class CKvnMenuItem : public QAbstractButton {
   private:
     friend class CKvnMenu;
     QRect SideRect() const;
+    QRect SubMenuArrowRect() const;
+    QRect TextRect() const;
 
     CKvnMenu* menu_;
     int index_;

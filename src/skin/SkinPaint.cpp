@@ -2,9 +2,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/qt/InterfaceFonts.h"
 #include "base/LanguageTable.h"
@@ -29,11 +31,50 @@ void DrawThreeSlice(QPainter& painter, const QRect& r, int state, int scale) {
     bar.Draw(painter, k + 2, QRect(r.right() + 1 - cap, r.top(), cap, r.height()));
 }
 
+namespace {
+
+// A triangle kDropArrowWidth wide around centre, its point down (or up).
+void DrawTriangle(QPainter& painter, QPointF centre, bool down, bool enabled, int scale) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(enabled ? kLightText : kDisabledText);
+    const double half = kDropArrowWidth * scale / 2.0;
+    const double tip = down ? half / 2 : -half / 2;
+    const QPointF arrow[3] = {centre + QPointF(-half, -tip), centre + QPointF(half, -tip),
+                              centre + QPointF(0, tip)};
+    painter.drawPolygon(arrow, 3);
+    painter.restore();
+}
+
+double ArrowColumn(const QRect& control, int scale) {
+    return control.right() + 1 - kDropArrowBox * scale / 2.0;
+}
+
+}  // namespace
+
+void DrawDropArrow(QPainter& painter, const QRect& control, bool enabled, int scale) {
+    DrawTriangle(painter,
+                 QPointF(ArrowColumn(control, scale), control.top() + control.height() / 2.0), true,
+                 enabled, scale);
+}
+
+void DrawSpinArrows(QPainter& painter, const QRect& control, bool enabled, int scale) {
+    const double x = ArrowColumn(control, scale);
+    DrawTriangle(painter, QPointF(x, control.top() + control.height() * 0.3), false, enabled,
+                 scale);
+    DrawTriangle(painter, QPointF(x, control.top() + control.height() * 0.7), true, enabled, scale);
+}
+
 QFont DialogFont() {
     return ViewerFonts().Font(FontRole::Normal);
 }
 QFont BoldFont() {
     return ViewerFonts().Font(FontRole::Bold);
+}
+
+int TextWidth(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 QLabel* DialogCaption(const QString& text, QWidget* parent) {

@@ -136,5 +136,20 @@ TEST(DisplayScale, TwoFrom1440PhysicalPixelsUp) {
     EXPECT_EQ(DisplayScaleForScreenHeight(0), 1);
 }
 
+// Where the windowing system enlarges the pictures itself (device pixel ratio above 1), the
+// display scale stays 1: the interface is never scaled twice.
+TEST(DisplayScale, OneWhereTheWindowingSystemAlreadyScales) {
+    struct Case {
+        int physicalHeight;
+        double devicePixelRatio;
+        int scale;
+    };
+    const Case cases[] = {{1440, 1.0, 2}, {2160, 1.0, 2}, {1080, 1.0, 1},  {768, 1.0, 1},
+                          {1440, 2.0, 1}, {2160, 2.0, 1}, {1440, 1.25, 1}, {0, 1.0, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DisplayScaleForScreen(c.physicalHeight, c.devicePixelRatio), c.scale)
+            << c.physicalHeight << " at " << c.devicePixelRatio;
+}
+
 }  // namespace
 }  // namespace kx

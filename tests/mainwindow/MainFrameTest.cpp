@@ -15,6 +15,8 @@
 #include "app/ViewerKeyFilter.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "skin/CKvnBut.h"
+#include "skin/SkinPaint.h"
+#include "skin/SkinTestSupport.h"
 
 namespace kx {
 namespace {
@@ -174,6 +176,26 @@ TEST(MainFrameTest, EscapeLeavesAFullViewAndStillReachesTheFocusedWidget) {
         EXPECT_FALSE(frame.isMaximized());
     }
     qApp->removeEventFilter(&filter);
+}
+
+// The box's lines are written in the interface font of the display scale: the ink of the first
+// line is at least as tall as that font's capital letters.
+TEST(MainFrameTest, TheAboutBoxWritesInTheFontOfItsScale) {
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(s);
+        test::DisplayScaleForTest scale(s);
+        CAboutDlg about({}, "1.05", s, nullptr);
+        const QImage image = about.grab().toImage();
+        int first = -1, last = -1;
+        for (int y = 0; y < 36 * s; ++y)
+            for (int x = 0; x < about.width() / 2; ++x)
+                if (image.pixelColor(x, y).lightness() > 160) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+        ASSERT_GE(first, 0) << "no text in the first line";
+        EXPECT_GE(last - first + 1, QFontMetrics(skin::DialogFont()).capHeight());
+    }
 }
 
 TEST(MainFrameTest, TheAboutBoxShowsTheCardFirmwareAndACardChangeClosesIt) {

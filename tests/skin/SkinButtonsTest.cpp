@@ -129,7 +129,7 @@ TEST(SkinButtons, AccessibleNamesRolesAndKeyboard) {
 TEST(SkinButtons, TextTabAndToolButtonsMeasureAndPaintTheirBars) {
     CKvnTextBut text;
     text.SetText(QStringLiteral("A rather long caption"), kBtnCopyTo);
-    int textWidth = QFontMetrics(text.font()).horizontalAdvance(text.text());
+    int textWidth = TextWidth(text.font(), text.text());
     EXPECT_EQ(text.width(), textWidth + 12 + 33);
     EXPECT_EQ(text.Look().icon, kBtnCopyTo + 1);
     text.setDown(true);
@@ -142,8 +142,7 @@ TEST(SkinButtons, TextTabAndToolButtonsMeasureAndPaintTheirBars) {
 
     CKvnTabBut tab;
     tab.SetText(QStringLiteral("Wi-Fi"), true);
-    EXPECT_EQ(tab.width(),
-              QFontMetrics(tab.font()).horizontalAdvance(QStringLiteral("Wi-Fi")) + 14);
+    EXPECT_EQ(tab.width(), TextWidth(tab.font(), QStringLiteral("Wi-Fi")) + 14);
     tab.SetCheck(true);
     EXPECT_EQ(tab.Look().marker, kBarTabChecked + kBarMarkerOffset);
     // The marker's cell is what lies at the tab's left edge (short of the text's first pixels).

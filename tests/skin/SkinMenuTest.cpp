@@ -5,14 +5,11 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QTest>
-#include <cmath>
 
 #include "SkinTestSupport.h"
-#include "base/LanguageTable.h"
-#include "platform/qt/InterfaceFonts.h"
 #include "skin/CKvnMenu.h"
-#include "skin/SkinImages.h"
 #include "skin/SkinIndex.h"
+#include "skin/SkinPaint.h"
 
 namespace kx {
 namespace {
@@ -24,14 +21,9 @@ TEST(SkinMenu, SizeFollowsTheWidestItem) {
     CKvnMenu menu(nullptr, 4, 40001);
     const char* speeds[] = {"0.5X", " 1 X", " 2 X", " 4 X"};
     for (int i = 0; i < 4; ++i) menu.SetItem(i, QString::fromLatin1(speeds[i]));
-    // Text widths rounded up to whole pixels.
-    QFontMetricsF metrics(menu.font());
-    auto textWidth = [&](const QString& text) {
-        return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
-    };
     int widest = 0;
     for (const char* speed : speeds)
-        widest = std::max(widest, textWidth(QString::fromLatin1(speed)));
+        widest = std::max(widest, TextWidth(menu.font(), QString::fromLatin1(speed)));
     EXPECT_EQ(menu.MenuWidth(), widest + 25);
     EXPECT_EQ(menu.MenuHeight(), 4 * (18 + 4));
     EXPECT_EQ(menu.size(), QSize(widest + 25, 88));
@@ -39,30 +31,34 @@ TEST(SkinMenu, SizeFollowsTheWidestItem) {
     CKvnMenu sub(nullptr, 1, 1);
     sub.SetItem(0, QStringLiteral("x"));
     menu.SetItem(1, QStringLiteral(" 1 X"), kListMenuCopy, true, &sub);
-    int withAll = textWidth(QStringLiteral(" 1 X")) + 18 + 31 + 18 + 2 + 18 - 8;
+    int withAll = TextWidth(menu.font(), QStringLiteral(" 1 X")) + 18 + 31 + 18 + 2 + 18 - 8;
     EXPECT_EQ(menu.MenuWidth(), std::max(withAll, widest + 25));
 }
 
-// Every item's text fits its row whole, at both display scales: the speed menu's "0.5X" once
-// lost its last characters to an ellipsis because the width rule rounded the text's width down.
-TEST(SkinMenu, ItemsShowTheirWholeText) {
-    const QString texts[] = {QStringLiteral("0.5X"), QStringLiteral(" 1 X"), QStringLiteral(" 4 X"),
-                             QStringLiteral("Export"), QStringLiteral("Copy to")};
-    for (int scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        SetSkinScale(scale);
-        ViewerFonts().Select(ViewerLanguage().name(), scale);
-        CKvnMenu menu(nullptr, static_cast<int>(std::size(texts)), 1);
-        for (int i = 0; i < menu.ItemCount(); ++i) menu.SetItem(i, texts[i]);
-        for (int i = 0; i < menu.ItemCount(); ++i) {
-            CKvnMenuItem* item = menu.Item(i);
-            const int room = item->width() - 25;  // 12 before the text, 13 after it
-            EXPECT_EQ(QFontMetrics(item->font()).elidedText(texts[i], Qt::ElideRight, room),
-                      texts[i]);
+// An item sized by its text shows all of it at either scale, whatever fraction of a pixel the
+// text's advance has (rounded down it used to cost the last characters).
+TEST(SkinMenu, ItemsShowTheirWholeTextAtBothScales) {
+    struct Case {
+        const char* text;
+        int icon;
+        bool sideButton;
+    };
+    const Case cases[] = {{"\u30a8\u30af\u30b9\u30dd\u30fc\u30c8", kListMenuExport, false},
+                          {"Export", kListMenuExport, false},
+                          {"0.5X", kNoImage, false},
+                          {"Copy to", kListMenuCopy, true},
+                          {"Copy", kListMenuCopy, true},
+                          {"Delete the checked recordings", kNoImage, false}};
+    for (int s : {1, 2}) {
+        test::DisplayScaleForTest scale(s);
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            SCOPED_TRACE(testing::Message() << "scale " << s << ": " << c.text);
+            CKvnMenu menu(nullptr, 1, 1);
+            menu.SetItem(0, text, c.icon, c.sideButton);
+            EXPECT_EQ(menu.Item(0)->ShownText(), text);
         }
     }
-    SetSkinScale(1);
-    ViewerFonts().Select(ViewerLanguage().name(), 1);
 }
 
 TEST(SkinMenu, ClicksPostBaseIdPlusIndex) {

@@ -1,11 +1,15 @@
 #pragma once
-// Helpers of the skin's tests: a receiver that records the posted messages, and image checks.
+// Helpers of the skin's tests: a receiver that records the posted messages, image checks, and
+// the interface fonts and images of a display scale.
 #include <QCoreApplication>
 #include <QImage>
 #include <QObject>
 #include <vector>
 
+#include "base/LanguageTable.h"
+#include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
+#include "skin/SkinImages.h"
 
 namespace kx::test {
 
@@ -42,5 +46,22 @@ inline bool SameImage(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
            b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+// The interface fonts and skin images of a display scale for one test; scale 1, which the test
+// programs start with, comes back after it.
+class DisplayScaleForTest {
+  public:
+    explicit DisplayScaleForTest(int s) { Use(s); }
+    ~DisplayScaleForTest() { Use(1); }
+    DisplayScaleForTest(const DisplayScaleForTest&) = delete;
+    DisplayScaleForTest& operator=(const DisplayScaleForTest&) = delete;
+
+  private:
+    static void Use(int s) {
+        ViewerFonts() = InterfaceFonts{};
+        ViewerFonts().Select(ViewerLanguage().name(), s);
+        skin::SetSkinScale(s);
+    }
+};
 
 }  // namespace kx::test

@@ -93,6 +93,25 @@ TEST_P(TimeLineAtScale, RowsBandsTicksAndFrames) {
     EXPECT_EQ(timeline->accessibleName(), "CKvnTimeLine");
 }
 
+TEST_P(TimeLineAtScale, RecordingLabelsLieWholeInTheirStrip) {
+    test::DisplayScaleForTest scale(s());
+    timeline->SetRecording(kDay, 8, 30, 8 * 3600 + 30 * 60, 65, 2, 2, false);
+    const QImage image = test::Grab(*timeline);
+    // The ink of the first label within its ten cells: the strip's first and last rows stay
+    // free, so no glyph is cut at either edge.
+    const int top = 57 * s(), bottom = 71 * s();
+    int first = -1, last = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 1; x < 10 * mc(); ++x)
+            if (x % mc() != 0 && image.pixelColor(x, y) != kBand) {
+                if (first < 0) first = y;
+                last = y;
+            }
+    ASSERT_GE(first, 0) << "no label drawn";
+    EXPECT_GT(first, top);
+    EXPECT_LT(last, bottom - 1);
+}
+
 struct ClickCase {
     const char* name;
     int row, cell;

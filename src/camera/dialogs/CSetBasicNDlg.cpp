@@ -83,12 +83,12 @@ void CSetBasicNDlg::BuildTimeGroup() {
                               scale_, group);
     group->AddWide(timeMode_);
 
-    date_ = new QDateEdit(group);
+    date_ = new ScaledDateEdit(scale_, group);
     date_->setDisplayFormat(QStringLiteral("' Y 'yyyy' M 'MM' D 'dd"));
     date_->setDateRange(kFirstPickerTime.date(), kLastPickerTime.date());
     date_->setCalendarPopup(true);
     date_->setAccessibleName(Label("manual_time"));
-    time_ = new QTimeEdit(group);
+    time_ = new ScaledTimeEdit(scale_, group);
     time_->setDisplayFormat(QStringLiteral("' H 'HH' M 'mm"));
     time_->setAccessibleName(Label("manual_time"));
     QDateTime now = NowToTheMinute();

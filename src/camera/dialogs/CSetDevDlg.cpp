@@ -108,6 +108,12 @@ QString SettingsStyleSheet(int s) {
                " border: 1px solid rgb(57,182,196); }"
                "QComboBox QAbstractItemView { background: rgb(30,36,44); color: rgb(242,242,242);"
                " selection-background-color: rgb(44,120,134); }"
+               "QComboBox::drop-down { border: none; width: %13; }"
+               "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
+               "QDateEdit::drop-down { border: none; width: %13; }"
+               "QDateEdit::down-arrow, QTimeEdit::up-arrow, QTimeEdit::down-arrow {"
+               " image: none; width: 0; height: 0; }"
+               "QTimeEdit::up-button, QTimeEdit::down-button { border: none; width: %13; }"
                "QLineEdit { lineedit-password-character: 9679; }"
                "QSlider::groove:horizontal { height: %2; background: rgb(56,56,56);"
                " border-radius: %5; }"
@@ -126,7 +132,7 @@ QString SettingsStyleSheet(int s) {
                "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
                .arg(px(4), px(3), px(6), px(18), px(2), px(14), px(6), px(7), px(12), px(20),
                     px(10))
-               .arg(px(14));
+               .arg(px(14), px(skin::kDropArrowBox));
 }
 
 }  // namespace kx

@@ -141,7 +141,7 @@ void ValueSlider::RefreshLabel() {
 }
 
 ChoiceList::ChoiceList(const QString& name, const QStringList& entries, int scale, QWidget* parent)
-    : QComboBox(parent) {
+    : QComboBox(parent), scale_(scale) {
     addItems(entries);
     setAccessibleName(name);
     setMinimumWidth(180 * scale);
@@ -150,6 +150,24 @@ ChoiceList::ChoiceList(const QString& name, const QStringList& entries, int scal
 
 void ChoiceList::SetValue(int value) {
     setCurrentIndex(value >= 0 && value < count() ? value : -1);
+}
+
+void ChoiceList::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    QPainter painter(this);
+    skin::DrawDropArrow(painter, rect(), isEnabled(), scale_);
+}
+
+void ScaledDateEdit::paintEvent(QPaintEvent* event) {
+    QDateEdit::paintEvent(event);
+    QPainter painter(this);
+    skin::DrawDropArrow(painter, rect(), isEnabled(), scale_);
+}
+
+void ScaledTimeEdit::paintEvent(QPaintEvent* event) {
+    QTimeEdit::paintEvent(event);
+    QPainter painter(this);
+    skin::DrawSpinArrows(painter, rect(), isEnabled(), scale_);
 }
 
 SettingsGroup::SettingsGroup(const QString& title, int scale, QWidget* parent)

@@ -3,10 +3,12 @@
 // grouped under their label, value sliders, lists, group frames, and the message function the
 // pages report through.
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimeEdit>
 #include <functional>
 #include <vector>
 
@@ -97,6 +99,37 @@ class ChoiceList : public QComboBox {
     int Value() const { return currentIndex(); }
     // Selects value; a value outside the list leaves it without selection.
     void SetValue(int value);
+
+  protected:
+    // The list's arrow at the display scale (the style sheet hides the style's own).
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int scale_;
+};
+
+// A date field with its calendar arrow, and a time field with its step arrows, drawn at the
+// display scale (the style sheet hides the style's own).
+class ScaledDateEdit : public QDateEdit {
+  public:
+    ScaledDateEdit(int scale, QWidget* parent) : QDateEdit(parent), scale_(scale) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int scale_;
+};
+
+class ScaledTimeEdit : public QTimeEdit {
+  public:
+    ScaledTimeEdit(int scale, QWidget* parent) : QTimeEdit(parent), scale_(scale) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int scale_;
 };
 
 // A framed group with a title line and a grid of rows (label column, control column).

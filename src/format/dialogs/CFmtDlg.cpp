@@ -36,8 +36,6 @@ constexpr int kSectionGap = 12;
 constexpr int kButtonGap = 8;
 constexpr int kProgressHeight = 6;
 
-constexpr int kArrowBox = 22;
-constexpr int kArrowWidth = 8;
 constexpr int kMinButtonWidth = 84;
 
 const QColor kDialogBackground(48, 48, 48);
@@ -51,15 +49,7 @@ class DriveCombo : public QComboBox {
     void paintEvent(QPaintEvent* event) override {
         QComboBox::paintEvent(event);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isEnabled() ? skin::kLightText : skin::kDisabledText);
-        const int s = scale_;
-        const QPointF centre(width() - kArrowBox * s / 2.0, height() / 2.0);
-        const double half = kArrowWidth * s / 2.0;
-        const QPointF arrow[3] = {centre + QPointF(-half, -half / 2),
-                                  centre + QPointF(half, -half / 2), centre + QPointF(0, half / 2)};
-        painter.drawPolygon(arrow, 3);
+        skin::DrawDropArrow(painter, rect(), isEnabled(), scale_);
     }
 
   private:
@@ -82,7 +72,7 @@ QString ComboStyle(int s) {
                " selection-background-color: rgb(44,120,134); }")
         .arg(s)
         .arg(4 * s)
-        .arg(kArrowBox * s);
+        .arg(skin::kDropArrowBox * s);
 }
 
 bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -1,5 +1,6 @@
 #include "player/timeline/CKvnTimeLine.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
@@ -240,10 +241,12 @@ void CKvnTimeLine::DrawRecordingLabels(QPainter& painter) {
     painter.fillRect(strip, kBand);
     if (!hasRecording_) return;
     painter.setPen(kScaleText);
+    // The font's line is taller than the strip: the digits are centred on their cap height so
+    // that they lie whole inside the strip that is refilled, at either scale.
+    const int capHeight = QFontMetrics(painter.font()).capHeight();
+    const int baseline = strip.top() + (strip.height() + capHeight) / 2;
     for (int k = 0; k < kCells / kLabelEvery; ++k)
-        painter.drawText(
-            QRect(k * kLabelEvery * minuteCell_, 57 * s_, kLabelEvery * minuteCell_, 14 * s_),
-            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, LabelLocked(k));
+        painter.drawText(QPoint(k * kLabelEvery * minuteCell_, baseline), LabelLocked(k));
 }
 
 QString CKvnTimeLine::LabelLocked(int k) const {

@@ -18,6 +18,8 @@
 #include "skin/CKvnChkBut.h"
 #include "skin/CKvnEdit.h"
 #include "skin/SkinImages.h"
+#include "skin/SkinPaint.h"
+#include "skin/SkinTestSupport.h"
 
 namespace kx::test {
 namespace {
@@ -136,6 +138,43 @@ TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
     skin::SetSkinScale(1);
     ViewerFonts() = InterfaceFonts{};
     ViewerFonts().Select(ViewerLanguage().name(), 1);
+}
+
+// The width of the light triangle at the right end of a field (0 without one).
+int ArrowWidth(QWidget& field, int scale) {
+    const QImage image = field.grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() - skin::kDropArrowBox * scale; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() > 150) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < 0 ? 0 : right - left + 1;
+}
+
+// Arrows grow with the display scale: the triangles at the right end of a list, of the date
+// field and of the time field are as wide as the skin's arrow at that scale (the style's own
+// stay a few pixels wide).
+TEST_F(SettingsDialogTest, ArrowsOfListsAndPickersFollowTheScale) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        DisplayScaleForTest fontsAndImages(scale);
+        card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002"));
+        card_.WriteSettings(FullSettingsText());
+        dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
+        dialog_->show();
+        ASSERT_TRUE(dialog_->Identify());
+        CSetBasicNDlg* basic = frame().basicPage();
+        const int wide = skin::kDropArrowWidth * scale - 2;
+        ASSERT_TRUE(basic->zoneList()->isEnabled());
+        EXPECT_GE(ArrowWidth(*basic->zoneList(), scale), wide) << "time zone list";
+        basic->timeMode()->Choice(0)->click();  // manual time: the pickers take input
+        ASSERT_TRUE(basic->datePicker()->isEnabled());
+        EXPECT_GE(ArrowWidth(*basic->datePicker(), scale), wide) << "date field";
+        EXPECT_GE(ArrowWidth(*basic->timePicker(), scale), wide) << "time field";
+        dialog_.reset();
+    }
 }
 
 }  // namespace
