@@ -136,7 +136,12 @@ void SyncPlayer::ReaderThread() {
     }
     if (ok) source_->Walk(*this);
     indexComplete_ = true;
-    if (waitCount_ > 0) LeaveWait();
+    if (waitCount_ > 0) {
+        // The wait stopped the sound; ending it here must start the sound again, as the
+        // arrival of a group does, or the rest of the recording plays silent.
+        LeaveWait();
+        if (run_ && !paused_ && speed_ == kNormalSpeed) RestartAudio();
+    }
     runExit_.Wait();
 }
 
