@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "platform/Trace.h"
 #include "player/CNullDraw.h"
 #include "player/FfmpegSource.h"
@@ -50,6 +53,39 @@ std::filesystem::path MakeRecording(const test::TempDir& dir, int seconds = 3) {
     return path;
 }
 
+// Records the player's messages; HoldAt(n) holds the reader back in its n-th duration message
+// (one per key frame) until Release, so a test can make the play thread wait for the reader.
+class ReaderGate : public test::RecordingMsgTarget {
+  public:
+    void Post(Msg msg, std::intptr_t wParam, std::intptr_t lParam) override {
+        if (msg == Msg::PlayMessage &&
+            wParam == static_cast<std::intptr_t>(PlayCode::DurationKnown)) {
+            std::unique_lock lock(gateMutex_);
+            if (++durations_ == holdAt_) opened_.wait(lock, [this] { return open_; });
+        }
+        RecordingMsgTarget::Post(msg, wParam, lParam);
+    }
+    void HoldAt(int post) {
+        std::lock_guard lock(gateMutex_);
+        holdAt_ = post;
+        open_ = false;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(gateMutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+
+  private:
+    std::mutex gateMutex_;
+    std::condition_variable opened_;
+    int durations_ = 0;
+    int holdAt_ = 0;
+    bool open_ = true;
+};
+
 class SyncPlayerTest : public testing::Test {
   protected:
     SyncPlayer& Player(bool fastClock = false) {
@@ -76,7 +112,7 @@ class SyncPlayerTest : public testing::Test {
     SampleIndex frontIndex_, rearIndex_, audioIndex_;
     VideoChannel front_{0, frontIndex_}, rear_{1, rearIndex_};
     SilentWaveOut wave_;
-    test::RecordingMsgTarget messages_;
+    ReaderGate messages_;
     UniqueFile stepFile_;
     std::atomic<bool> waitShown_{false};
     std::unique_ptr<SyncPlayer> player_;
@@ -106,6 +142,23 @@ TEST_F(SyncPlayerTest, PlaysALaterLayoutFileToItsEndInRealTime) {
     }));
     player.StopPlay();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "playfile.dat"));
+}
+
+// A slow card: the play thread catches up with the reader and waits (the sound stops); the
+// reader then ends before enough groups arrive to end the wait, and the sound must come back.
+TEST_F(SyncPlayerTest, TheSoundComesBackWhenTheReaderEndsDuringAWait) {
+    auto path = MakeRecording(dir_);  // key frames at 0, 1 and 2 s
+    messages_.HoldAt(3);
+    SyncPlayer& player = Player();
+    ASSERT_TRUE(player.StartPlay(std::make_unique<FfmpegSource>(path), 0));
+    for (int i = 0; i < 500 && !player.waiting(); ++i) std::this_thread::sleep_for(10ms);
+    const bool waited = player.waiting();
+    const int before = player.audioBlocksQueued();
+    messages_.Release();
+    ASSERT_TRUE(waited) << "the play thread caught up with the held reader";
+    ASSERT_TRUE(messages_.WaitFor(PlayCode::EndedOrRearFailed, 0, 10s));
+    EXPECT_GT(player.audioBlocksQueued(), before + 20) << "the last second has about 47 blocks";
+    player.StopPlay();
 }
 
 TEST_F(SyncPlayerTest, FourTimesSpeedEndsInAQuarterOfTheTime) {
