@@ -168,7 +168,8 @@ void CSetBasicNDlg::BuildRecordingGroup() {
     overwrite_ = new CKvnChkBut(group);
     overwrite_->setText(Label("overwrite_new_event_files"));
     overwrite_->setAccessibleName(Label("overwrite_new_event_files"));
-    group->AddRow(QString(), overwrite_, false);
+    // Across both columns: the value column is too narrow for the longer translations.
+    group->AddWide(overwrite_);
     if (!LockEventShown()) {
         for (QWidget* widget :
              {static_cast<QWidget*>(lockEvent_), static_cast<QWidget*>(lockLabel_),

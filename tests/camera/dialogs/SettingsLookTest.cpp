@@ -140,6 +140,27 @@ TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
     ViewerFonts().Select(ViewerLanguage().name(), 1);
 }
 
+// The longest check box text of the pages, the English one under the event-file protection,
+// shows whole at both scales (it once ended in an ellipsis in the value column).
+TEST_F(SettingsDialogTest, TheOverwriteCheckBoxShowsItsWholeTextInEnglish) {
+    ViewerLanguage().Select("english", BinDir());
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        DisplayScaleForTest scaled(scale);
+        card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002", "sg"));
+        card_.WriteSettings(FullSettingsText());
+        dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
+        dialog_->show();
+        ASSERT_TRUE(dialog_->Identify());
+        frame().SelectTab(0);
+        CKvnChkBut* overwrite = frame().basicPage()->overwriteCheck();
+        ASSERT_TRUE(overwrite->isVisible());
+        EXPECT_GE(overwrite->width(), overwrite->sizeHint().width());
+        dialog_.reset();
+    }
+    ViewerLanguage().Select(kViewerLanguage, BinDir());
+}
+
 // The width of the light triangle at the right end of a field (0 without one).
 int ArrowWidth(QWidget& field, int scale) {
     const QImage image = field.grab().toImage();
