@@ -136,21 +136,20 @@ void SyncPlayer::ReaderThread() {
     }
     if (ok) source_->Walk(*this);
     indexComplete_ = true;
-    if (waitCount_ > 0) {
-        // The wait stopped the sound; ending it here must start the sound again, as the
-        // arrival of a group does, or the rest of the recording plays silent.
-        LeaveWait();
-        if (run_ && !paused_ && speed_ == kNormalSpeed) RestartAudio();
-    }
+    if (waitCount_ > 0) ResumeAfterWait();
     runExit_.Wait();
 }
 
 void SyncPlayer::GroupArrived() {
     if (waitCount_ <= 0) return;
-    if (--waitCount_ == 0) {
-        if (environment_.showWait) environment_.showWait(false);
-        if (!paused_ && speed_ == kNormalSpeed) RestartAudio();
-    }
+    if (--waitCount_ == 0) ResumeAfterWait();
+}
+
+// The end of a wait for the reader, by enough groups or by the end of the index: the wait
+// stopped the sound, so playing at 1x starts it again.
+void SyncPlayer::ResumeAfterWait() {
+    LeaveWait();
+    if (run_ && !paused_ && speed_ == kNormalSpeed) RestartAudio();
 }
 
 void SyncPlayer::EnterWait() {

@@ -107,6 +107,7 @@ class SyncPlayer {
     std::int64_t Scaled(std::int64_t ms) const;
     void EnterWait();
     void LeaveWait();
+    void ResumeAfterWait();
     void MoveAudioToPicture();
     void RestartAudio();
     std::uint64_t Now() const;

@@ -53,47 +53,31 @@ def children(node):
             yield child
 
 
-def find_all(root, role=None, name=None, showing=None, depth=40):
-    """Every node below root with the role name (as pyatspi spells it) and accessible name."""
-    found = []
+def matching(root, role=None, name=None, showing=None, depth=40):
+    """The nodes below root, depth first, with the role name (as pyatspi spells it) and
+    accessible name, and showing or not when asked; a generator, so a search can stop early."""
+    for child in children(root):
+        try:
+            ok = (role is None or child.getRoleName() == role) and (
+                name is None or child.name == name)
+            if ok and showing is not None:
+                ok = is_showing(child) == showing
+        except Exception:
+            continue
+        if ok:
+            yield child
+        if depth > 0:
+            yield from matching(child, role, name, showing, depth - 1)
 
-    def walk(node, level):
-        for child in children(node):
-            try:
-                ok = (role is None or child.getRoleName() == role) and (
-                    name is None or child.name == name)
-                if ok and showing is not None:
-                    ok = is_showing(child) == showing
-            except Exception:
-                continue
-            if ok:
-                found.append(child)
-            if level < depth:
-                walk(child, level + 1)
-    walk(root, 0)
-    return found
+
+def find_all(root, role=None, name=None, showing=None, depth=40):
+    """Every node below root with the role name and accessible name."""
+    return list(matching(root, role, name, showing, depth))
 
 
 def first(root, role=None, name=None, showing=None, depth=40):
     """The first node below root (depth first) with the role and name, or None."""
-    def walk(node, level):
-        for child in children(node):
-            try:
-                ok = (role is None or child.getRoleName() == role) and (
-                    name is None or child.name == name)
-                if ok and showing is not None:
-                    ok = is_showing(child) == showing
-            except Exception:
-                continue
-            if ok:
-                return child
-            if level < depth:
-                found = walk(child, level + 1)
-                if found is not None:
-                    return found
-        return None
-    return walk(root, 0)
-
+    return next(matching(root, role, name, showing, depth), None)
 
 def find(root, role=None, name=None, timeout=10.0, showing=True, depth=40):
     label = f"{role or 'control'} '{name}'"
