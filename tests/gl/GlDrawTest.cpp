@@ -43,7 +43,7 @@ void SettleEvents() {
 }
 
 TEST(CGlDraw, DrawsPlanarPicturesWithFlipsOnTheGpu) {
-    ASSERT_TRUE(CGlDraw::Probe()) << "no OpenGL under Xvfb";
+    ASSERT_TRUE(CGlDraw::Probe().usable) << "no OpenGL under Xvfb";
     QWidget window;
     window.resize(128, 64);
     window.show();
@@ -89,17 +89,46 @@ TEST(CDrawWnd, ResizingAWindowWithTheGlPresenterKeepsThePicture) {
     EXPECT_LT(qGray(shown.pixel(200, 64)), 15);
 }
 
-TEST(PresenterChoice, OpenGlIsChosenFirstWhereItWorks) {
+TEST(PresenterChoice, SoftwareRenderersPutTheRasterPresenterFirst) {
+    struct Case {
+        const char* renderer;
+        const char* forced;
+        bool openGlFirst;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "", false},
+        {"softpipe", "", false},
+        {"Software Rasterizer", "", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "", true},
+        {"NVIDIA GeForce GTX 1650/PCIe/SSE2", "", true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "opengl", true},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", "raster", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpenGlFirst(c.renderer, c.forced), c.openGlFirst)
+            << c.renderer << " " << c.forced;
+}
+
+// Xvfb's OpenGL is Mesa's llvmpipe: the viewer shows pictures through the raster presenter
+// unless OpenGL is asked for.
+TEST(PresenterChoice, XvfbGetsTheRasterPresenterUnlessOpenGlIsAskedFor) {
+    ASSERT_FALSE(OpenGlFirst(CGlDraw::Probe().renderer, "")) << CGlDraw::Probe().renderer;
     QWidget window;
     window.resize(64, 48);
     window.show();
     SampleIndex index;
-    VideoChannel channel(0, index);
-    channel.OpenVCodec(kCodecAvc1, 64, 48, nullptr, 0);
-    PresenterChoice::Viewer().Probe();
-    EXPECT_EQ(PresenterChoice::Viewer().CreatePresenter(&window, channel), kDisplayYv12);
-    EXPECT_NE(dynamic_cast<CGlDraw*>(channel.display().draw.get()), nullptr);
-    channel.display().draw.reset();
+    for (const char* forced : {"", "opengl"}) {
+        qputenv(kPresenterVariable, forced);
+        PresenterChoice choice(PresenterChoice::ViewerKinds());
+        choice.Probe();
+        VideoChannel channel(0, index);
+        channel.OpenVCodec(kCodecAvc1, 64, 48, nullptr, 0);
+        const bool gl = *forced != 0;
+        EXPECT_EQ(choice.CreatePresenter(&window, channel), gl ? kDisplayYv12 : kDisplayBgra32);
+        EXPECT_EQ(dynamic_cast<CGlDraw*>(channel.display().draw.get()) != nullptr, gl) << forced;
+        EXPECT_EQ(dynamic_cast<CRasterDraw*>(channel.display().draw.get()) != nullptr, !gl);
+        channel.display().draw.reset();
+    }
+    qunsetenv(kPresenterVariable);
 }
 
 }  // namespace

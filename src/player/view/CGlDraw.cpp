@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <cstring>
 
 namespace kx {
@@ -48,15 +49,19 @@ CGlDraw::~CGlDraw() {
     }
 }
 
-bool CGlDraw::Probe() {
+CGlDraw::ProbeResult CGlDraw::Probe() {
+    ProbeResult result;
     QOpenGLContext context;
-    if (!context.create()) return false;
+    if (!context.create()) return result;
     QOffscreenSurface surface;
     surface.setFormat(context.format());
     surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+    if (!surface.isValid() || !context.makeCurrent(&surface)) return result;
+    result.usable = true;
+    if (const GLubyte* name = context.functions()->glGetString(GL_RENDERER))
+        result.renderer = reinterpret_cast<const char*>(name);
     context.doneCurrent();
-    return true;
+    return result;
 }
 
 int CGlDraw::Resize(int width, int height) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "player/CDraw.h"
@@ -32,8 +33,13 @@ class CGlDraw : public CDraw {
 
     YuvGlWidget* glWidget() const { return widget_.data(); }
 
-    // Whether an OpenGL context can be made on this display at all.
-    static bool Probe();
+    // Whether an OpenGL context can be made on this display at all, and the name of the
+    // renderer behind it (empty when there is none).
+    struct ProbeResult {
+        bool usable = false;
+        std::string renderer;
+    };
+    static ProbeResult Probe();
 
   private:
     friend class YuvGlWidget;

@@ -3,6 +3,7 @@
 // whose Init fails once is not tried again while the process runs.
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "player/CDraw.h"
@@ -13,6 +14,15 @@ namespace kx {
 
 class VideoChannel;
 
+// The environment variable that overrides the choice: "opengl" or "raster".
+inline constexpr const char* kPresenterVariable = "KX_PRESENTER";
+
+// Whether the OpenGL presenter goes before the raster one. A software renderer (Mesa's
+// llvmpipe or softpipe, a virtual machine's fallback) draws the picture and composes the whole
+// window on the processor, which costs more than scaling the picture there directly; a forced
+// kind wins over the renderer.
+bool OpenGlFirst(std::string_view renderer, std::string_view forced);
+
 struct PresenterKind {
     const char* name;
     bool usable;  // cleared for good when an Init of this kind fails
@@ -21,12 +31,16 @@ struct PresenterKind {
 
 class PresenterChoice {
   public:
-    // OpenGL first (when the probe finds a context), then the raster presenter.
+    // OpenGL, then the raster presenter; the probe puts raster first where OpenGL is drawn in
+    // software.
     static PresenterChoice& Viewer();
+    // The viewer's kinds before any probe.
+    static std::vector<PresenterKind> ViewerKinds();
 
     explicit PresenterChoice(std::vector<PresenterKind> kinds) : kinds_(std::move(kinds)) {}
 
-    // Runs the display probe (once per player window): decides whether OpenGL is usable.
+    // Runs the display probe (the first call decides): whether OpenGL is usable and whether it
+    // goes first.
     void Probe();
     // Gives the channel the first presenter kind whose Init succeeds; the display type.
     int CreatePresenter(QWidget* window, VideoChannel& channel);
