@@ -35,10 +35,17 @@ CGpsMapDlg::CGpsMapDlg(const MapPageOptions& options, QObject* mainView, QWidget
     setAccessibleName(QStringLiteral("CGpsMapDlg"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    view_ = new CMapView(options_, this);
-    view_->hide();
     button_ = new CMapBut(mainView, options_.scale, this);
     button_->show();
+    button_->raise();
+    if (!options_.mapOn) {
+        // Turned off in the settings: the web engine is never started.
+        loadingFrame_ = 0;
+        SetStatus("map_not_connected");
+        return;
+    }
+    view_ = new CMapView(options_, this);
+    view_->hide();
     button_->raise();
 
     view_->LoadPage();
@@ -104,7 +111,7 @@ void CGpsMapDlg::OnLoadingTick() {
 
 void CGpsMapDlg::DrawMarker() {
     std::lock_guard guard(lock_);
-    if (marker_.state >= 0)
+    if (marker_.state >= 0 && view_)
         view_->SetPlay(marker_.latitude, marker_.longitude, 0, marker_.speedText, kMarkerAll);
 }
 
@@ -148,12 +155,12 @@ int CGpsMapDlg::Update(const MapSample& sample) {
             marker_.speedText = speed;
             bits |= kMarkerSpeedText;
         }
-        if (bits && !notReady_)
+        if (bits && !notReady_ && view_)
             view_->SetPlay(marker_.latitude, marker_.longitude, 0, marker_.speedText, bits);
     } else if (sample.fixValid) {
         marker_ = Marker{0, sample.latitude, sample.longitude, speed};
         bits = kMarkerAll;
-        if (!notReady_)
+        if (!notReady_ && view_)
             view_->SetPlay(marker_.latitude, marker_.longitude, 0, marker_.speedText, bits);
     }
     return bits;
@@ -162,11 +169,12 @@ int CGpsMapDlg::Update(const MapSample& sample) {
 void CGpsMapDlg::Reset() {
     std::lock_guard guard(lock_);
     marker_ = Marker{};
-    view_->Clear();
+    if (view_) view_->Clear();
 }
 
 void CGpsMapDlg::Parking(bool flag) {
-    if (loadingFrame_ > 0 || flag == parkingShown_) return;
+    // Without a map view (turned off) the panel keeps saying so.
+    if (loadingFrame_ > 0 || flag == parkingShown_ || !view_) return;
     parkingShown_ = flag;
     SetStatus(flag ? "map_parking_mode" : nullptr);
     view_->setVisible(!flag);
@@ -184,7 +192,7 @@ CGpsMapDlg::Marker CGpsMapDlg::marker() const {
 }
 
 void CGpsMapDlg::resizeEvent(QResizeEvent*) {
-    view_->setGeometry(rect());
+    if (view_) view_->setGeometry(rect());
     button_->move(width() - kButtonInset - button_->width(), kButtonInset);
     button_->raise();
     bool redraw;

@@ -51,6 +51,7 @@ class CGpsMapDlg : public QWidget {
     const QString& statusText() const { return status_; }
     bool timerActive() const { return timer_.isActive(); }
     int timerInterval() const { return timerInterval_; }
+    // Null while the map is turned off in the settings.
     CMapView* mapView() const { return view_; }
     CMapBut* mapButton() const { return button_; }
     // The centred square of the loading animation.

@@ -7,7 +7,11 @@ namespace kx {
 MapPageOptions MapPageOptions::FromSettings(const ViewerSettings& settings, int scale) {
     MapPageOptions options;
     std::string url = settings.ReadString(kMapTileUrlKey, kDefaultTileUrl);
-    if (!url.empty()) options.tileUrl = QString::fromStdString(url);
+    if (QString::fromStdString(url).trimmed().compare(QLatin1String(kMapOffValue),
+                                                      Qt::CaseInsensitive) == 0)
+        options.mapOn = false;
+    else if (!url.empty())
+        options.tileUrl = QString::fromStdString(url);
     options.versionText = QString::fromStdString(settings.versionText());
     options.scale = scale;
     return options;

@@ -13,16 +13,20 @@ inline constexpr const char* kMapTileUrlKey = "map_tile_url";
 // OpenStreetMap's standard tiles; a local http server or a file:// folder of {z}/{x}/{y}.png
 // tiles works the same.
 inline constexpr const char* kDefaultTileUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+// The value that turns the map off: no map page and no web engine, no requests for tiles.
+inline constexpr const char* kMapOffValue = "none";
 // The tile licence asks for this on the map.
 inline constexpr const char* kMapAttribution =
     "\u00a9 <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
 
 struct MapPageOptions {
     QString tileUrl = QString::fromUtf8(kDefaultTileUrl);
+    bool mapOn = true;
     QString versionText = QStringLiteral("1.00");
     int scale = 1;
 
-    // The tile URL of the settings (the default when the key is empty).
+    // The tile URL of the settings (the default when the key is empty; the map off for
+    // "none").
     static MapPageOptions FromSettings(const ViewerSettings& settings, int scale);
 };
 

@@ -103,6 +103,30 @@ TEST(CGpsMapDlg, WithoutTheTileServerShowsNotConnectedWithinOnePointTwoSeconds) 
     test::Shoot(*panel, QStringLiteral("gpsmap-not-connected-s1"));
 }
 
+// With the map turned off no page is made: the panel says so at once and keeps saying so, and
+// positions, resets, parking recordings and resizes with a car stored work without a map view.
+TEST(CGpsMapDlg, TurnedOffMakesNoMapPage) {
+    test::MsgRecorder view;
+    MapPageOptions options;
+    options.mapOn = false;
+    CGpsMapDlg panel(options, &view, nullptr);
+    panel.resize(224, 300);
+    panel.show();
+    EXPECT_EQ(panel.mapView(), nullptr);
+    EXPECT_EQ(panel.statusText(), skin::TooltipText("map_not_connected"));
+    EXPECT_EQ(panel.loadingFrame(), 0);
+    EXPECT_FALSE(panel.timerActive());
+    EXPECT_TRUE(panel.mapButton()->isVisible());
+    EXPECT_EQ(panel.Update(Sample(35.6812, 139.7671, 10)), kMarkerAll);
+    panel.resize(300, 400);  // with a car stored: the redraw timer runs
+    test::Spin(300);
+    EXPECT_EQ(panel.Update(Sample(35.7, 139.8, 20)), kMarkerMoved | kMarkerSpeedText);
+    panel.Parking(true);
+    EXPECT_EQ(panel.statusText(), skin::TooltipText("map_not_connected"));
+    panel.Reset();
+    EXPECT_EQ(panel.marker().state, -1);
+}
+
 TEST(CGpsMapDlg, LoadsShowsTheCarAndHidesTheMapForParking) {
     test::TileServer server;
     test::MsgRecorder view;

@@ -1,8 +1,10 @@
 // The GPS panels' texts and the marker's move rule, without a window.
 #include <gtest/gtest.h>
 
+#include "base/ViewerSettings.h"
 #include "map/GpsTexts.h"
 #include "map/MapPageOptions.h"
+#include "support/TempDir.h"
 
 namespace kx {
 namespace {
@@ -61,6 +63,33 @@ TEST(MapPageOptions, TileUrlOfATemplate) {
               QUrl(QStringLiteral("https://a.tile.example/3/5/7.png")));
     EXPECT_TRUE(MapUserAgent(QStringLiteral("1.05"), QStringLiteral("Engine/1"))
                     .startsWith(QStringLiteral("KX-TMQ4_Viewer/1.05 ")));
+}
+
+// "none" turns the map off; an empty value keeps the default tiles.
+TEST(MapPageOptions, TheTileSettingCanTurnTheMapOff) {
+    struct Case {
+        const char* value;  // nullptr: the key is missing
+        bool mapOn;
+        const char* tileUrl;
+    } cases[] = {
+        {nullptr, true, kDefaultTileUrl},
+        {"", true, kDefaultTileUrl},
+        {"none", false, kDefaultTileUrl},
+        {" NONE ", false, kDefaultTileUrl},
+        {"http://127.0.0.1:8080/{z}/{x}/{y}.png", true, "http://127.0.0.1:8080/{z}/{x}/{y}.png"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        std::filesystem::create_directories(dir / "Documents" / "KX-TMQ4");
+        if (c.value)
+            test::WriteFileBytes(dir / "Documents" / "KX-TMQ4" / "setup.ini",
+                                 std::string("[setup]\nmap_tile_url=") + c.value + "\n");
+        ViewerSettings settings;
+        settings.Load({dir / "Documents", dir / "Videos", dir / "bin"}, "1.05", 1);
+        const MapPageOptions options = MapPageOptions::FromSettings(settings, 1);
+        EXPECT_EQ(options.mapOn, c.mapOn) << (c.value ? c.value : "(missing)");
+        EXPECT_EQ(options.tileUrl, QString::fromUtf8(c.tileUrl));
+    }
 }
 
 }  // namespace
