@@ -22,6 +22,7 @@
 #include "platform/qt/PostMsg.h"
 #include "player/panel/CDispCtrlDlg.h"
 #include "player/timeline/CTimeLineDlg.h"
+#include "player/view/PresenterChoice.h"
 #include "player/view/QtWaveOut.h"
 
 namespace kx {
@@ -80,7 +81,14 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     connect(toolBar_, &CToolBarDlg::settingsRequested, this, &CMainView::OpenCameraSettings);
     auto* fileList = new CFileListDlg(context_.settings, this, FileListPlayChange(), s, this);
     gpsInfoDlg_ = new CGpsInfoDlg(s, this);
-    gpsMapDlg_ = new CGpsMapDlg(MapPageOptions::FromSettings(context_.settings, s), this, this);
+    MapPageOptions mapOptions = MapPageOptions::FromSettings(context_.settings, s);
+    // A web view makes Qt compose the window through OpenGL: on a display without it the window
+    // would never show, so the map stays off there. (The headless offscreen platform composes
+    // web views without OpenGL.)
+    if (!PresenterChoice::Viewer().OpenGlWorks() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        mapOptions.mapOn = false;
+    gpsMapDlg_ = new CGpsMapDlg(mapOptions, this, this);
     gpsInfo_ = gpsInfoDlg_;
     map_ = gpsMapDlg_;
     auto* control =

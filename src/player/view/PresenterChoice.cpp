@@ -60,6 +60,7 @@ void PresenterChoice::Probe() {
     const char* variable = std::getenv(kPresenterVariable);
     const std::string_view forced = variable ? variable : "";
     const CGlDraw::ProbeResult gl = CGlDraw::Probe();
+    openGlWorks_ = gl.usable;
     for (PresenterKind& kind : kinds_)
         if (std::string_view(kind.name) == "opengl") kind.usable = gl.usable && forced != "raster";
     if (!OpenGlFirst(gl.renderer, forced))

@@ -42,6 +42,11 @@ class PresenterChoice {
     // Runs the display probe (the first call decides): whether OpenGL is usable and whether it
     // goes first.
     void Probe();
+    // Whether an OpenGL context can be made on this display (runs the probe first).
+    bool OpenGlWorks() {
+        Probe();
+        return openGlWorks_;
+    }
     // Gives the channel the first presenter kind whose Init succeeds; the display type.
     int CreatePresenter(QWidget* window, VideoChannel& channel);
 
@@ -50,6 +55,7 @@ class PresenterChoice {
   private:
     std::vector<PresenterKind> kinds_;
     bool probed_ = false;
+    bool openGlWorks_ = false;
 };
 
 }  // namespace kx
