@@ -102,6 +102,11 @@ class GpsMapFeedOf final : public GpsMapFeed {
     CGpsMapDlg& map_;
 };
 
+// The control panel hands the map's change bits (moved, speed text) on as the information
+// panel's (position, speed), so all three must agree.
+static_assert(kGpsInfoFeedPosition == kGpsInfoPosition && kGpsInfoFeedSpeed == kGpsInfoSpeed);
+static_assert(kMarkerMoved == kGpsInfoPosition && kMarkerSpeedText == kGpsInfoSpeed);
+
 class GpsInfoFeedOf final : public GpsInfoFeed {
   public:
     explicit GpsInfoFeedOf(CGpsInfoDlg& info) : info_(info) {}

@@ -18,6 +18,7 @@
 #include "player/timeline/CKvnCalendar.h"
 #include "player/timeline/CKvnTimeLine.h"
 #include "player/timeline/CTimeLineDlg.h"
+#include "skin/CKvnBut.h"
 
 namespace kx {
 namespace {
@@ -75,6 +76,16 @@ TEST(PanelLinksTest, APlayingRecordingFeedsTheTimelineGraphAndGpsPanels) {
     postMsg(timeline, Msg::Seek, 3, 5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return control->timeBar().value() == 5; }, 5000))
         << "time bar at " << control->timeBar().value() << " s";
+
+    // Stop closes the recording: the information panel returns to its empty speed and position.
+    const QString emptySpeed = CGpsInfoDlg(1, nullptr).speedText();
+    ASSERT_NE(view.gpsInfoDlg()->speedText(), emptySpeed);
+    control->Button(static_cast<int>(Msg::CommandStop))->click();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view.gpsInfoDlg()->speedText() == emptySpeed; }, 5000));
+    EXPECT_EQ(view.gpsInfoDlg()->latitudeText().toStdString(), emptyLatitude.toStdString());
+    EXPECT_EQ(view.gpsInfoDlg()->longitudeText().toStdString(),
+              CGpsInfoDlg(1, nullptr).longitudeText().toStdString());
 }
 
 }  // namespace

@@ -370,7 +370,7 @@ void CDispCtrlDlg::Stopping() {
     mapSample_.parked = 0;
     startOffset_ = 0;
     if (feeds_.map) feeds_.map->Reset();
-    if (feeds_.gpsInfo) feeds_.gpsInfo->Update(nullptr, 2 | 4);
+    if (feeds_.gpsInfo) feeds_.gpsInfo->Update(nullptr, kGpsInfoFeedSpeed | kGpsInfoFeedPosition);
 }
 
 bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {

@@ -43,11 +43,15 @@ class GpsMapFeed {
     virtual void Parking(bool parking) = 0;
 };
 
+// What an update of the GPS information panel changes.
+inline constexpr int kGpsInfoFeedPosition = 1;
+inline constexpr int kGpsInfoFeedSpeed = 2;
+
 // The GPS information panel (CGpsInfoDlg).
 class GpsInfoFeed {
   public:
     virtual ~GpsInfoFeed() = default;
-    // fix null: the texts return to their empty forms; what: bit 2 speed, bit 1 position.
+    // fix null: the texts return to their empty forms; what: kGpsInfoFeed* bits.
     virtual void Update(const GPS_NODE* fix, int what) = 0;
 };
 
