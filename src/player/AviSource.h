@@ -7,11 +7,9 @@
 
 #include "containers/AviFormat.h"
 #include "player/IndexSource.h"
+#include "sensors/GpsAvi.h"  // kAviSensorChunkCapacity: GPS and G-sensor chunks are cut to it
 
 namespace kx {
-
-// GPS and G-sensor chunks are read into a buffer of this size; longer chunks are cut.
-inline constexpr std::size_t kAviSensorChunkCapacity = 128;
 
 class AviSource : public IndexSource {
   public:
