@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QThread>
 
-#include "platform/qt/InterfaceFonts.h"
 #include "app/LanguageChoice.h"
 #include "app/MainKeys.h"
 #include "app/PlayChange.h"
@@ -17,6 +16,7 @@
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
 #include "platform/qt/UserFolders.h"
+#include "skin/ScaledStyle.h"
 #include "skin/SkinImages.h"
 
 namespace kx {
@@ -50,11 +50,13 @@ bool COndrixSDApp::InitInstance() {
     // card search, which chooses the record folder.
     int scale = PrimaryScreenScale();
     skin::SetSkinScale(scale);
+    if (scale > 1)
+        QApplication::setStyle(new skin::ScaledStyle(scale));  // owned by the application
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));
-    std::string language = ChosenLanguage(QCoreApplication::arguments(),
-                                          Settings().ReadString(kLanguageKey, ""),
-                                          Settings().programFolder());
+    std::string language =
+        ChosenLanguage(QCoreApplication::arguments(), Settings().ReadString(kLanguageKey, ""),
+                       Settings().programFolder());
     if (!language.empty()) ViewerLanguage().Select(language, Settings().programFolder());
     ViewerFonts().Select(ViewerLanguage().name(), scale);
 

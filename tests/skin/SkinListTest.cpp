@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "SkinTestSupport.h"
 #include "skin/CKvnListCtrl.h"
+#include "skin/ScaledStyle.h"
 #include "skin/SkinColors.h"
 
 namespace kx {
@@ -38,6 +41,25 @@ struct ListFixture {
         return QPoint(x, r.center().y());
     }
 };
+
+// The viewer's style at scale 2 makes the scroll bars the skin does not paint twice as wide, like
+// the skinned controls beside them; at scale 1 they keep the platform style's width.
+TEST(SkinList, ScrollBarsFollowTheDisplayScale) {
+    const QString platformStyle = QApplication::style()->name();
+    const int plain = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(ScaledStyle(1).pixelMetric(QStyle::PM_ScrollBarExtent), plain);
+    QApplication::setStyle(new ScaledStyle(2));
+    {
+        ListFixture f;
+        for (int i = 3; i < 40; ++i) f.list.InsertItem(i, QStringLiteral("row %1").arg(i), 0);
+        QApplication::processEvents();
+        ASSERT_TRUE(f.list.verticalScrollBar()->isVisible());
+        EXPECT_EQ(f.list.verticalScrollBar()->width(), 2 * plain);
+    }
+    QApplication::setStyle(platformStyle);
+    EXPECT_EQ(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent), plain);
+}
 
 TEST(SkinList, CheckBoxAndRowButtonNotices) {
     ListFixture f;
