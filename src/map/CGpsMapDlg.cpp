@@ -37,9 +37,8 @@ CGpsMapDlg::CGpsMapDlg(const MapPageOptions& options, QObject* mainView, QWidget
 
     button_ = new CMapBut(mainView, options_.scale, this);
     button_->show();
-    button_->raise();
     if (!options_.mapOn) {
-        // Turned off in the settings: the web engine is never started.
+        // Turned off (in the settings, or by a display without OpenGL): no web engine at all.
         loadingFrame_ = 0;
         SetStatus("map_not_connected");
         return;

@@ -6,12 +6,12 @@ namespace kx {
 
 MapPageOptions MapPageOptions::FromSettings(const ViewerSettings& settings, int scale) {
     MapPageOptions options;
-    std::string url = settings.ReadString(kMapTileUrlKey, kDefaultTileUrl);
-    if (QString::fromStdString(url).trimmed().compare(QLatin1String(kMapOffValue),
-                                                      Qt::CaseInsensitive) == 0)
+    const QString url =
+        QString::fromStdString(settings.ReadString(kMapTileUrlKey, kDefaultTileUrl));
+    if (url.trimmed().compare(QLatin1String(kMapOffValue), Qt::CaseInsensitive) == 0)
         options.mapOn = false;
-    else if (!url.empty())
-        options.tileUrl = QString::fromStdString(url);
+    else if (!url.isEmpty())
+        options.tileUrl = url;
     options.versionText = QString::fromStdString(settings.versionText());
     options.scale = scale;
     return options;

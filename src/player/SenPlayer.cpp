@@ -107,16 +107,7 @@ void SenPlayer::ReaderThread() {
     indexComplete_ = true;
 }
 
-bool SenPlayer::Take(Pending& pending) {
-    const SampleIndex& index = channel_.index();
-    std::size_t next = channel_.nextSample();
-    if (next >= index.size() || index[next].size <= 0) return false;
-    pending = {true, next};
-    channel_.SetNextSample(next + 1);
-    return true;
-}
-
-std::int32_t SenPlayer::ShowFirst(Pending& pending) {
+std::int32_t SenPlayer::ShowFirst(TakenSample& pending) {
     const SampleIndex& index = channel_.index();
     const int delay = channel_.decoderDelay();
     std::size_t entry = pending.entry;
@@ -134,7 +125,7 @@ std::int32_t SenPlayer::ShowFirst(Pending& pending) {
 }
 
 void SenPlayer::PlayThread() {
-    Pending pending;
+    TakenSample pending;
     bool clockForgotten = true;
     std::uint64_t startTick = 0;
     std::int32_t baseTime = 0;
@@ -143,8 +134,7 @@ void SenPlayer::PlayThread() {
             if (pauseRequest_) {
                 {
                     std::lock_guard lock(indexMutex_);
-                    if (pending.taken) channel_.SetNextSample(pending.entry);
-                    pending.taken = false;
+                    GiveBackSample(channel_, pending);
                 }
                 pauseRequest_ = false;
                 clockForgotten = true;
@@ -164,7 +154,7 @@ void SenPlayer::PlayThread() {
                 resync_ = false;
                 clockForgotten = true;
             }
-            if (!pending.taken) Take(pending);
+            if (!pending.taken) TakeNextSample(channel_, pending);
             ended =
                 !pending.taken && indexComplete_ && channel_.nextSample() >= channel_.entryCount();
         }

@@ -17,6 +17,7 @@
 #include "platform/AutoResetEvent.h"
 #include "platform/Msg.h"
 #include "player/Mp4RecordSource.h"
+#include "player/TakenSample.h"
 #include "player/VideoChannel.h"
 
 namespace kx {
@@ -50,18 +51,12 @@ class SenPlayer {
     VideoChannel& channel() { return channel_; }
 
   private:
-    struct Pending {
-        bool taken = false;
-        std::size_t entry = 0;
-    };
-
     void ReaderThread();
     void PlayThread();
     void Post(PlayCode code, std::intptr_t value);
     // The first picture after a (re)start: from a key frame the decoder's delay is filled
     // first. Returns the time of the picture shown.
-    std::int32_t ShowFirst(Pending& pending);
-    bool Take(Pending& pending);
+    std::int32_t ShowFirst(TakenSample& pending);
 
     VideoChannel& channel_;
     Mp4Layout layout_;

@@ -77,7 +77,7 @@ bool SyncPlayer::StartPlay(std::unique_ptr<IndexSource> source, int startOffsetS
     takenAny_ = false;
     clockForgotten_ = true;
     nextAudio_ = 0;
-    frontPending_ = rearPending_ = Pending{};
+    frontPending_ = rearPending_ = TakenSample{};
     shown_[0] = shown_[1] = 0;
     audioBlocks_ = 0;
     run_ = true;
@@ -177,24 +177,10 @@ std::int64_t SyncPlayer::Scaled(std::int64_t ms) const {
     }
 }
 
-bool SyncPlayer::TakeNext(VideoChannel& channel, Pending& pending) {
-    const SampleIndex& index = channel.index();
-    std::size_t next = channel.nextSample();
-    if (keyFramesOnly_) {
-        while (next < index.size() && index[next].size > 0 && !index[next].key) ++next;
-    }
-    if (next >= index.size() || index[next].size <= 0) return false;
-    pending.taken = true;
-    pending.entry = next;
-    channel.SetNextSample(next + 1);
+bool SyncPlayer::TakeNext(VideoChannel& channel, TakenSample& pending) {
+    if (!TakeNextSample(channel, pending, keyFramesOnly_)) return false;
     takenAny_ = true;
     return true;
-}
-
-void SyncPlayer::GiveBack(VideoChannel& channel, Pending& pending) {
-    if (!pending.taken) return;
-    channel.SetNextSample(pending.entry);
-    pending.taken = false;
 }
 
 void SyncPlayer::ShowPicture(VideoChannel& channel, bool repaint) {
@@ -204,7 +190,7 @@ void SyncPlayer::ShowPicture(VideoChannel& channel, bool repaint) {
 
 // The first picture after the clock was (re)started: a key frame first fills the decoder's
 // delay, so that the picture of the taken entry itself comes out.
-void SyncPlayer::ShowFirst(VideoChannel& channel, Pending& pending, bool keyFramesOnly) {
+void SyncPlayer::ShowFirst(VideoChannel& channel, TakenSample& pending, bool keyFramesOnly) {
     const SampleIndex& index = channel.index();
     const int delay = channel.decoderDelay();
     std::size_t entry = pending.entry;
@@ -225,7 +211,7 @@ void SyncPlayer::ShowFirst(VideoChannel& channel, Pending& pending, bool keyFram
     }
 }
 
-bool SyncPlayer::ShowIfDue(VideoChannel& channel, Pending& pending, std::uint64_t elapsed,
+bool SyncPlayer::ShowIfDue(VideoChannel& channel, TakenSample& pending, std::uint64_t elapsed,
                            bool keyFramesOnly, bool& keyShown, std::int64_t& untilDue) {
     if (!pending.taken) return false;
     const SampleIndex& index = channel.index();
@@ -254,8 +240,8 @@ void SyncPlayer::PlayThread() {
             if (pauseRequest_) {
                 {
                     std::lock_guard lock(indexMutex_);
-                    GiveBack(front_, frontPending_);
-                    GiveBack(rear_, rearPending_);
+                    GiveBackSample(front_, frontPending_);
+                    GiveBackSample(rear_, rearPending_);
                 }
                 pauseRequest_ = false;
                 clockForgotten_ = true;
@@ -271,12 +257,12 @@ void SyncPlayer::PlayThread() {
             if (resync_ != kResyncNone) {
                 keyFramesOnly_ = keyFramesOnlyAllowed_ && speed_ > kNormalSpeed;
                 if (resync_ == kResyncGiveBack) {
-                    GiveBack(front_, frontPending_);
-                    GiveBack(rear_, rearPending_);
+                    GiveBackSample(front_, frontPending_);
+                    GiveBackSample(rear_, rearPending_);
                 } else if (resync_ == kResyncJump) {
                     // The samples taken belong to the old position. This thread owns the
                     // decoders while playing, so it flushes them.
-                    frontPending_ = rearPending_ = Pending{};
+                    frontPending_ = rearPending_ = TakenSample{};
                     front_.FlushDecoder();
                     if (rearPresent_) rear_.FlushDecoder();
                 }
@@ -409,7 +395,7 @@ void SyncPlayer::Pause(bool on) {
             if (rearPresent_) rear_.ResetStep(stepFile_ != nullptr);
             stepped_ = false;
         }
-        frontPending_ = rearPending_ = Pending{};
+        frontPending_ = rearPending_ = TakenSample{};
         clockForgotten_ = true;
     }
     pauseRequest_ = false;
@@ -434,7 +420,7 @@ void SyncPlayer::Seek(std::int32_t timeMs) {
     front_.SeekKey(timeMs, stepped_);
     if (rearPresent_) rear_.SeekKey(timeMs, stepped_);
     // A sample taken before the jump belongs to the old position.
-    frontPending_ = rearPending_ = Pending{};
+    frontPending_ = rearPending_ = TakenSample{};
     stepped_ = false;
     if (front_.DecodeToFrame()) front_.DrawFrame(flip_, true);
     if (rearPresent_ && rear_.DecodeToFrame()) rear_.DrawFrame(flip_, true);

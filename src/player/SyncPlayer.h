@@ -17,6 +17,7 @@
 #include "platform/Msg.h"
 #include "player/AudioPlayback.h"
 #include "player/SampleIndex.h"
+#include "player/TakenSample.h"
 #include "player/VideoChannel.h"
 
 namespace kx {
@@ -88,18 +89,12 @@ class SyncPlayer {
     void GroupArrived();
 
   private:
-    struct Pending {
-        bool taken = false;
-        std::size_t entry = 0;
-    };
-
     void ReaderThread();
     void PlayThread();
     bool PreparePresenters();
-    bool TakeNext(VideoChannel& channel, Pending& pending);
-    void GiveBack(VideoChannel& channel, Pending& pending);
-    void ShowFirst(VideoChannel& channel, Pending& pending, bool keyFramesOnly);
-    bool ShowIfDue(VideoChannel& channel, Pending& pending, std::uint64_t elapsed,
+    bool TakeNext(VideoChannel& channel, TakenSample& pending);
+    void ShowFirst(VideoChannel& channel, TakenSample& pending, bool keyFramesOnly);
+    bool ShowIfDue(VideoChannel& channel, TakenSample& pending, std::uint64_t elapsed,
                    bool keyFramesOnly, bool& keyShown, std::int64_t& untilDue);
     void ShowPicture(VideoChannel& channel, bool repaint);
     bool DecodeAhead();
@@ -155,7 +150,7 @@ class SyncPlayer {
     bool clockForgotten_ = true;
     std::uint64_t startTick_ = 0;
     std::int32_t baseTime_ = 0;
-    Pending frontPending_, rearPending_;
+    TakenSample frontPending_, rearPending_;
     // Per channel: decoding ahead until the queue is full, started when it runs low.
     bool refilling_[2] = {false, false};
     std::atomic<int> shown_[2] = {0, 0};

@@ -13,8 +13,6 @@ class ScaledStyle : public QProxyStyle {
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
 
-    int scale() const { return scale_; }
-
   private:
     int scale_;
 };

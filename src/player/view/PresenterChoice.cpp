@@ -14,8 +14,8 @@
 namespace kx {
 namespace {
 
-constexpr std::array<std::string_view, 6> kSoftwareRenderers = {
-    "llvmpipe", "softpipe", "software rasterizer", "swrast", "swr", "microsoft basic render"};
+constexpr std::array<std::string_view, 5> kSoftwareRenderers = {
+    "llvmpipe", "softpipe", "software rasterizer", "swr", "microsoft basic render"};
 
 std::string Lowered(std::string_view text) {
     std::string lowered(text);
@@ -62,7 +62,7 @@ void PresenterChoice::Probe() {
     const CGlDraw::ProbeResult gl = CGlDraw::Probe();
     openGlWorks_ = gl.usable;
     for (PresenterKind& kind : kinds_)
-        if (std::string_view(kind.name) == "opengl") kind.usable = gl.usable && forced != "raster";
+        if (std::string_view(kind.name) == "opengl") kind.usable = gl.usable;
     if (!OpenGlFirst(gl.renderer, forced))
         std::stable_partition(kinds_.begin(), kinds_.end(), [](const PresenterKind& kind) {
             return std::string_view(kind.name) == "raster";

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <optional>
 
 #include "demo/DemoEncoder.h"
@@ -55,22 +53,6 @@ std::filesystem::path SenFolder::Record(const std::string& name, const SenRecord
         WriteFileBytes(dir_.path() / (stem + ".3gf"), AccelBytes(recording.sidecar));
     }
     return file;
-}
-
-bool SpinUntil(const std::function<bool()>& until, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!until()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void SpinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 }  // namespace kx::test

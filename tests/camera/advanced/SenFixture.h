@@ -42,9 +42,7 @@ class SenFolder {
     TempDir dir_;
 };
 
-// Runs the event loop until the condition holds; false after the timeout.
-bool SpinUntil(const std::function<bool()>& until, int timeoutMs = 20000);
-// Runs the event loop for a while.
-void SpinFor(int ms);
+// How long a test waits for the player threads (QTest::qWaitFor).
+inline constexpr int kPlayerWaitMs = 20000;
 
 }  // namespace kx::test

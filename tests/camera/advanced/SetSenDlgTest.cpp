@@ -64,7 +64,7 @@ class SetSenDlgTest : public ::testing::Test {
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
     }
     bool WaitPlaying() {
-        return SpinUntil([&] { return panel().picture().isVisible(); });
+        return QTest::qWaitFor([&] { return panel().picture().isVisible(); }, kPlayerWaitMs);
     }
     std::int64_t Position() { return panel().timeBar().positionMs(); }
 
@@ -172,7 +172,8 @@ TEST_F(SetSenDlgTest, PlaysTheDoubleClickedRowWithItsClampedTrace) {
         // The length is the time of the last picture: 1.8 s.
         EXPECT_EQ(panel().timeBar().length(), 1);
         EXPECT_EQ(panel().timeBar().text(), QStringLiteral("%1 / 1").arg(Position() / 1000));
-        ASSERT_TRUE(SpinUntil([&] { return panel().samples().cursor() == 3; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel().samples().cursor() == 3; }, kPlayerWaitMs));
         std::vector<AccelSample> samples = panel().samples().samples();
         ASSERT_EQ(samples.size(), 3u);
         EXPECT_EQ((std::array<int, 3>{samples[0].axis[0], samples[0].axis[1], samples[0].axis[2]}),
@@ -200,16 +201,16 @@ TEST_F(SetSenDlgTest, DoubleClickOnThePlayingRowRestartsItPausedOrPlaying) {
     const int row = RowOf(kNewerFront);
     DoubleClick(row);
     ASSERT_TRUE(WaitPlaying());
-    ASSERT_TRUE(SpinUntil([&] { return Position() >= 1400; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Position() >= 1400; }, kPlayerWaitMs));
     ASSERT_FALSE(dialog().slider(0).TraceRows().empty());
 
     // Playing: back to the beginning, traces cleared, still playing.
     DoubleClick(row);
     EXPECT_TRUE(dialog().slider(0).TraceRows().empty());
     EXPECT_LT(panel().samples().cursor(), 2u);
-    ASSERT_TRUE(SpinUntil([&] { return Position() < 1000; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Position() < 1000; }, kPlayerWaitMs));
     EXPECT_TRUE(panel().playing());
-    ASSERT_TRUE(SpinUntil([&] { return Position() >= 1400; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Position() >= 1400; }, kPlayerWaitMs));
 
     // Paused: back to the first picture, and it stays paused there.
     QTest::mouseClick(&panel().playButton(), Qt::LeftButton);
@@ -217,7 +218,7 @@ TEST_F(SetSenDlgTest, DoubleClickOnThePlayingRowRestartsItPausedOrPlaying) {
     EXPECT_EQ(panel().playButton().toolTip(), skin::TooltipText("play"));
     EXPECT_EQ(panel().playButton().CurrentImage(), skin::kBtnPlay + 1);
     DoubleClick(row);
-    SpinFor(600);
+    QTest::qWait(600);
     EXPECT_EQ(Position(), 0);
     EXPECT_EQ(panel().picture().channel().ShownTime(), 0);
     EXPECT_TRUE(panel().picture().paused());
@@ -226,7 +227,7 @@ TEST_F(SetSenDlgTest, DoubleClickOnThePlayingRowRestartsItPausedOrPlaying) {
 
     // A seek on the time bar while paused shows the key frame's picture before it.
     postMsg(&panel(), Msg::Seek, 0, 2500);
-    SpinUntil([&] { return Position() == 2000; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Position() == 2000; }, 5000));
     EXPECT_EQ(Position(), 2000);
     EXPECT_EQ(panel().samples().cursor(), 25u);
 }
@@ -256,11 +257,11 @@ TEST_F(SetSenDlgTest, EndMovesToTheNextNewerRowAndStopsAtTheTop) {
     Open();
     ASSERT_EQ(RowNames(), (std::vector<std::string>{"20240102_000001_NF", "20240102_000000_NF"}));
     DoubleClick(1);
-    ASSERT_TRUE(SpinUntil([&] { return dialog().currentRow() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog().currentRow() == 0; }, kPlayerWaitMs));
     EXPECT_TRUE(dialog().list().IsRowSelected(0));
     EXPECT_EQ(dialog().list().MarkedRow(), 0);
     EXPECT_TRUE(panel().opened());
-    ASSERT_TRUE(SpinUntil([&] { return dialog().currentRow() == -1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog().currentRow() == -1; }, kPlayerWaitMs));
     EXPECT_FALSE(panel().opened());
     EXPECT_FALSE(panel().playing());
     EXPECT_FALSE(panel().picture().running());
@@ -318,7 +319,7 @@ TEST_F(SetSenDlgTest, AccessibleNamesAndLook) {
         dialog().grab().save(out + QStringLiteral("/CSetSenDlg-idle-x%1.png").arg(scale));
         DoubleClick(RowOf(kNewerFront));
         ASSERT_TRUE(WaitPlaying());
-        ASSERT_TRUE(SpinUntil([&] { return Position() >= 1400; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Position() >= 1400; }, kPlayerWaitMs));
         QTest::mouseClick(&panel().playButton(), Qt::LeftButton);
         EXPECT_EQ(name(&panel().playButton()), skin::TooltipText("play"));
         QImage shot = dialog().grab().toImage();
