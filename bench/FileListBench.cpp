@@ -11,10 +11,10 @@
 
 #include "base/LanguageTable.h"
 #include "base/ViewerSettings.h"
-#include "library/panels/CFileListDlg.h"
 #include "platform/ProgramPath.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/SkinImages.h"
+#include "ui/library/CFileListDlg.h"
+#include "ui/skin/SkinImages.h"
 
 namespace {
 

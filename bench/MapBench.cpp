@@ -12,11 +12,11 @@
 
 #include "../tests/map/TileServer.h"
 #include "base/LanguageTable.h"
-#include "map/CGpsMapDlg.h"
-#include "map/CMapView.h"
 #include "platform/ProgramPath.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/SkinImages.h"
+#include "ui/map/CGpsMapDlg.h"
+#include "ui/map/CMapView.h"
+#include "ui/skin/SkinImages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Painting cost of the skinned controls at scale 2 (driven by bench/skin), in processor time of
-// the painting thread. Prints one JSON line per figure: the images drawn at first use, a 1000-row list viewport, scrolling through 100,000
-// rows, and one full repaint of each control class.
+// the painting thread. Prints one JSON line per figure: the images drawn at first use, a 1000-row
+// list viewport, scrolling through 100,000 rows, and one full repaint of each control class.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -12,19 +12,19 @@
 #include <functional>
 #include <vector>
 
-#include "platform/qt/InterfaceFonts.h"
 #include "base/LanguageTable.h"
 #include "platform/ProgramPath.h"
-#include "skin/CDispBut.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnChkBut.h"
-#include "skin/CKvnEdit.h"
-#include "skin/CKvnListCtrl.h"
-#include "skin/CKvnMenu.h"
-#include "skin/CKvnSenSld.h"
-#include "skin/CKvnToolTip.h"
-#include "skin/CMsgBox.h"
-#include "skin/SkinImages.h"
+#include "platform/qt/InterfaceFonts.h"
+#include "ui/skin/CDispBut.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnChkBut.h"
+#include "ui/skin/CKvnEdit.h"
+#include "ui/skin/CKvnListCtrl.h"
+#include "ui/skin/CKvnMenu.h"
+#include "ui/skin/CKvnSenSld.h"
+#include "ui/skin/CKvnToolTip.h"
+#include "ui/skin/CMsgBox.h"
+#include "ui/skin/SkinImages.h"
 
 namespace {
 

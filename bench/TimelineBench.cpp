@@ -17,11 +17,11 @@
 #include "library/FileEntry.h"
 #include "platform/ProgramPath.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "player/timeline/CKvn3GFLine.h"
-#include "player/timeline/CKvnTimeLine.h"
-#include "player/timeline/CTimeLineDlg.h"
-#include "player/timeline/TimelinePorts.h"
-#include "skin/SkinImages.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/timeline/CKvn3GFLine.h"
+#include "ui/timeline/CKvnTimeLine.h"
+#include "ui/timeline/CTimeLineDlg.h"
+#include "ui/timeline/TimelinePorts.h"
 
 namespace {
 

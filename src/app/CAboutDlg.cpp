@@ -6,9 +6,10 @@
 #include "app/CMainFrame.h"
 #include "base/LanguageTable.h"
 #include "camera/CameraIdentification.h"
-#include "skin/CKvnBut.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/SkinColors.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {
@@ -33,7 +34,8 @@ QString AboutFirmwareLine(const std::filesystem::path& selectedCard,
     QString line = QString::fromStdString(identity->firmware + "-" + identity->model);
     if (!identity->language.empty())
         line += QStringLiteral("-%1").arg(QLatin1Char(identity->language.front()));
-    if (!identity->option.empty()) line += QStringLiteral("-") + QString::fromStdString(identity->option);
+    if (!identity->option.empty())
+        line += QStringLiteral("-") + QString::fromStdString(identity->option);
     return line;
 }
 
@@ -63,8 +65,8 @@ CAboutDlg::CAboutDlg(const std::filesystem::path& selectedCard, const std::strin
 void CAboutDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
-    painter.fillRect(rect(), QColor(48, 48, 48));
-    painter.setPen(QColor(242, 242, 242));
+    painter.fillRect(rect(), skin::kDialogBackground);
+    painter.setPen(skin::kLightText);
     const int s = scale_;
     for (int i = 0; i < lines_.size(); ++i)
         painter.drawText(QRect(kTextLeft * s, (kTextTop + kLineHeight * i) * s,

@@ -1,13 +1,13 @@
 #include "app/CMainFrame.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/CWaitingBox.h"
 #include "app/PlayChange.h"
@@ -15,6 +15,7 @@
 #include "library/CardDiscovery.h"
 #include "library/MountWatcher.h"
 #include "platform/qt/PostMsg.h"
+#include "ui/skin/SkinColors.h"
 
 namespace kx {
 
@@ -26,13 +27,13 @@ QIcon ProgramIcon() {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(35, 24, 22));
+        painter.setBrush(skin::kBorder);
         painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        painter.setBrush(QColor(57, 182, 196));
+        painter.setBrush(skin::kKindColors[0]);
         painter.drawEllipse(QRectF(size * 0.22, size * 0.22, size * 0.56, size * 0.56));
-        painter.setBrush(QColor(5, 10, 16));
+        painter.setBrush(skin::kPanelBackground);
         painter.drawEllipse(QRectF(size * 0.36, size * 0.36, size * 0.28, size * 0.28));
-        painter.setBrush(QColor(243, 125, 32));
+        painter.setBrush(skin::kKindColors[3]);
         painter.drawEllipse(QRectF(size * 0.70, size * 0.12, size * 0.14, size * 0.14));
         painter.end();
         icon.addPixmap(QPixmap::fromImage(image));
@@ -56,13 +57,11 @@ CMainFrame::CMainFrame(const MainViewContext& context, const VolumeProvider* wat
     ViewerPlayChange().SetFrame(this);
     if (watchVolumes) {
         // The watcher's thread only posts; the card rules run here on the interface thread.
-        watcher_ = std::make_unique<MountWatcher>(
-            *watchVolumes, [target = QtMsgTarget(this)](VolumeEvent change) mutable {
-                target.Post(Msg::DeviceChange,
-                            change == VolumeEvent::Arrival ? kDeviceArrival
-                                                           : kDeviceRemoveComplete,
-                            0);
-            });
+        watcher_ = std::make_unique<MountWatcher>(*watchVolumes, [target = QtMsgTarget(this)](
+                                                                     VolumeEvent change) mutable {
+            target.Post(Msg::DeviceChange,
+                        change == VolumeEvent::Arrival ? kDeviceArrival : kDeviceRemoveComplete, 0);
+        });
     }
 }
 
@@ -139,8 +138,7 @@ void CMainFrame::changeEvent(QEvent* event) {
                     windowHandle()->setGeometry(shown->availableGeometry());
                 }
             });
-        } else if (!isMaximized() && (change->oldState() & Qt::WindowMaximized) &&
-                   filledByFrame_) {
+        } else if (!isMaximized() && (change->oldState() & Qt::WindowMaximized) && filledByFrame_) {
             filledByFrame_ = false;
             if (windowHandle()) windowHandle()->setGeometry(restoreRect_);
         }

@@ -11,25 +11,26 @@
 #include "app/PanelLinks.h"
 #include "app/PlayChange.h"
 #include "base/ViewerSettings.h"
-#include "camera/dialogs/CSetDevDlg.h"
-#include "format/dialogs/CFmtDlg.h"
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
-#include "library/panels/CFileListDlg.h"
-#include "library/panels/CToolBarDlg.h"
-#include "map/CGpsInfoDlg.h"
-#include "map/CGpsMapDlg.h"
 #include "platform/qt/PostMsg.h"
-#include "player/panel/CDispCtrlDlg.h"
-#include "player/timeline/CTimeLineDlg.h"
-#include "player/view/PresenterChoice.h"
-#include "player/view/QtWaveOut.h"
+#include "ui/camera/CSetDevDlg.h"
+#include "ui/format/CFmtDlg.h"
+#include "ui/library/CFileListDlg.h"
+#include "ui/library/CToolBarDlg.h"
+#include "ui/map/CGpsInfoDlg.h"
+#include "ui/map/CGpsMapDlg.h"
+#include "ui/player/panel/CDispCtrlDlg.h"
+#include "ui/player/view/PresenterChoice.h"
+#include "ui/player/view/QtWaveOut.h"
+#include "ui/skin/SkinColors.h"
+#include "ui/timeline/CTimeLineDlg.h"
 
 namespace kx {
 namespace {
 
-const QColor kBorderColour(35, 24, 22);
-const QColor kViewBackground(48, 48, 48);
+const QColor& kBorderColour = skin::kBorder;
+const QColor& kViewBackground = skin::kDialogBackground;
 
 // The file list as the main view's FileListPort; a child of the view, which thus owns it.
 class FileListPortOf : public QObject, public FileListPort {

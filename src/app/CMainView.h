@@ -9,8 +9,8 @@
 
 #include "app/CAboutDlg.h"
 #include "app/MainLayout.h"
-#include "camera/dialogs/CSetDevDlg.h"
-#include "player/panel/MainViewPorts.h"
+#include "ui/camera/CSetDevDlg.h"
+#include "ui/player/panel/MainViewPorts.h"
 
 namespace kx {
 

@@ -16,8 +16,8 @@
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
 #include "platform/qt/UserFolders.h"
-#include "skin/ScaledStyle.h"
-#include "skin/SkinImages.h"
+#include "ui/skin/ScaledStyle.h"
+#include "ui/skin/SkinImages.h"
 
 namespace kx {
 namespace {

@@ -4,6 +4,7 @@
 #include <QRegion>
 
 #include "app/CSplitLine.h"
+#include "ui/skin/SkinColors.h"
 
 namespace kx {
 
@@ -22,12 +23,12 @@ void CSizeLine::ShowAt(const QRect& globalRect) {
 
 void CSizeLine::resizeEvent(QResizeEvent*) {
     QRegion ring(rect());
-    setMask(ring.subtracted(
-        QRegion(rect().adjusted(kSizeLineWidth, kSizeLineWidth, -kSizeLineWidth, -kSizeLineWidth))));
+    setMask(ring.subtracted(QRegion(
+        rect().adjusted(kSizeLineWidth, kSizeLineWidth, -kSizeLineWidth, -kSizeLineWidth))));
 }
 
 void CSizeLine::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(56, 56, 56));
+    QPainter(this).fillRect(rect(), skin::kBoxFill);
 }
 
 }  // namespace kx

@@ -1,4 +1,5 @@
 #include "app/CSplitLine.h"
+#include "ui/skin/SkinColors.h"
 
 #include <QPainter>
 
@@ -18,7 +19,7 @@ void CSplitLine::ShowAt(const QRect& globalRect) {
 }
 
 void CSplitLine::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(56, 56, 56));
+    QPainter(this).fillRect(rect(), skin::kBoxFill);
 }
 
 }  // namespace kx

@@ -5,13 +5,14 @@
 #include <QWindow>
 
 #include "platform/qt/PostMsg.h"
-#include "skin/CKvnBut.h"
-#include "skin/SkinImages.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/SkinColors.h"
+#include "ui/skin/SkinImages.h"
 
 namespace kx {
 namespace {
 
-const QColor kTitleBackground(35, 24, 22);
+const QColor& kTitleBackground = skin::kBorder;
 constexpr int kLogoTop = 4;  // times the scale
 
 CKvnImgBut* MakeButton(QWidget* parent, int base, const char* tooltipKey) {

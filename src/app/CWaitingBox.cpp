@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-#include "skin/SkinImages.h"
+#include "ui/skin/SkinColors.h"
+#include "ui/skin/SkinImages.h"
 
 namespace kx {
 
@@ -36,7 +37,7 @@ void CWaitingBox::paintEvent(QPaintEvent*) {
     QImage cell = skin::StripImage(skin::Strip::Busy, scale_).Cell(frame_);
     // The panel background colour is the see-through key of the animation frames.
     QImage shown = cell.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = qRgb(5, 10, 16);
+    const QRgb key = skin::kPanelBackground.rgb();
     for (int y = 0; y < shown.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
         for (int x = 0; x < shown.width(); ++x)

@@ -4,8 +4,8 @@
 
 #include "app/CMainView.h"
 #include "app/ViewerKeyFilter.h"
-#include "library/panels/CToolBarDlg.h"
 #include "platform/qt/PostMsg.h"
+#include "ui/library/CToolBarDlg.h"
 
 namespace kx {
 namespace {

@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "app/PlayChange.h"
-#include "export/CExportDlg.h"
 #include "library/DayMap.h"
-#include "library/panels/CFileListDlg.h"
-#include "library/panels/FileListPorts.h"
-#include "map/CGpsInfoDlg.h"
-#include "map/CGpsMapDlg.h"
-#include "player/panel/CDispCtrlDlg.h"
-#include "player/panel/PanelPorts.h"
-#include "player/timeline/CKvn3GFLine.h"
-#include "player/timeline/CKvnCalendar.h"
-#include "player/timeline/CKvnTimeLine.h"
-#include "player/timeline/CTimeLineDlg.h"
-#include "player/timeline/TimelinePorts.h"
+#include "ui/export/CExportDlg.h"
+#include "ui/library/CFileListDlg.h"
+#include "ui/library/FileListPorts.h"
+#include "ui/map/CGpsInfoDlg.h"
+#include "ui/map/CGpsMapDlg.h"
+#include "ui/player/panel/CDispCtrlDlg.h"
+#include "ui/player/panel/PanelPorts.h"
+#include "ui/timeline/CKvn3GFLine.h"
+#include "ui/timeline/CKvnCalendar.h"
+#include "ui/timeline/CKvnTimeLine.h"
+#include "ui/timeline/CTimeLineDlg.h"
+#include "ui/timeline/TimelinePorts.h"
 
 namespace kx {
 namespace {

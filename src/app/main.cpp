@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/COndrixSDApp.h"
-#include "skin/SkinGallery.h"
+#include "ui/skin/SkinGallery.h"
 
 extern "C" {
 #include <libavutil/log.h>

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "export/BusyTask.h"
+#include "ui/skin/BusyTask.h"
 
 namespace kx {
 namespace {

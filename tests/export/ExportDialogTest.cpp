@@ -15,17 +15,17 @@
 #include "containers/MediaFixture.h"
 #include "demo/AviDemo.h"
 #include "demo/DemoSensors.h"
-#include "export/CExportDlg.h"
 #include "library/FileEntry.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnChkBut.h"
-#include "skin/CMsgBox.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "support/WriteProtection.h"
+#include "ui/export/CExportDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnChkBut.h"
+#include "ui/skin/CMsgBox.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {

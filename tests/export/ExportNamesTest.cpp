@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "export/ExportNames.h"
+#include "ui/export/ExportNames.h"
 
 namespace kx {
 namespace {

@@ -13,14 +13,14 @@
 #include "base/ViewerSettings.h"
 #include "format/FormatTargets.h"
 #include "format/ImageFileDevice.h"
-#include "format/dialogs/CFmtDlg.h"
 #include "library/CardDiscovery.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/CKvnBut.h"
-#include "skin/CMsgBox.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
 #include "support/TempDir.h"
+#include "ui/format/CFmtDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CMsgBox.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {

@@ -12,10 +12,10 @@
 #include "FormatPeers.h"
 #include "base/ViewerSettings.h"
 #include "format/FormatTargets.h"
-#include "format/dialogs/CFmtDlg.h"
 #include "library/CardDiscovery.h"
-#include "skin/CMsgBox.h"
 #include "support/TempDir.h"
+#include "ui/format/CFmtDlg.h"
+#include "ui/skin/CMsgBox.h"
 
 namespace kx {
 namespace {

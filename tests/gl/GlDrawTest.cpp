@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "player/VideoChannel.h"
-#include "player/view/CDrawWnd.h"
-#include "player/view/CGlDraw.h"
-#include "player/view/CRasterDraw.h"
-#include "player/view/PresenterChoice.h"
+#include "ui/player/view/CDrawWnd.h"
+#include "ui/player/view/CGlDraw.h"
+#include "ui/player/view/CRasterDraw.h"
+#include "ui/player/view/PresenterChoice.h"
 
 namespace kx {
 namespace {

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "format/FormatTargets.h"
-#include "format/dialogs/CFmtDlg.h"
-#include "library/panels/CToolBarDlg.h"
 #include "mainwindow/MainWindowFixture.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnMenu.h"
+#include "ui/format/CFmtDlg.h"
+#include "ui/library/CToolBarDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnMenu.h"
 
 namespace kx {
 namespace {

@@ -14,17 +14,17 @@
 #include "app/PlayChange.h"
 #include "app/ViewerKeyFilter.h"
 #include "mainwindow/MainWindowFixture.h"
-#include "skin/CKvnBut.h"
-#include "skin/SkinPaint.h"
 #include "skin/SkinTestSupport.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {
 
 using test::MainWindowFixture;
 
-const char* const kPanelNames[] = {"CTitleBar",   "CToolBarDlg",  "CFileListDlg", "CGpsInfoDlg",
-                                   "CGpsMapDlg",  "CDispCtrlDlg", "CTimeLineDlg"};
+const char* const kPanelNames[] = {"CTitleBar",  "CToolBarDlg",  "CFileListDlg", "CGpsInfoDlg",
+                                   "CGpsMapDlg", "CDispCtrlDlg", "CTimeLineDlg"};
 
 QWidget* Panel(CMainView& view, const char* name) {
     for (QWidget* child : view.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -337,12 +337,12 @@ TEST(LanguageChoiceTest, AnInstalledLanguageMayBeChosenByOptionOrSetting) {
         std::string chosen;
     };
     const Case cases[] = {
-        {none, "", ""},                 // the default language stays
-        {option, "", "english"},        // the option
-        {none, "english", "english"},   // the setting
-        {option, "japan", "english"},   // the option wins
-        {none, "german", ""},           // not installed
-        {none, "../english", ""},       // never outside the lng folder
+        {none, "", ""},                // the default language stays
+        {option, "", "english"},       // the option
+        {none, "english", "english"},  // the setting
+        {option, "japan", "english"},  // the option wins
+        {none, "german", ""},          // not installed
+        {none, "../english", ""},      // never outside the lng folder
         {{QStringLiteral("viewer"), QStringLiteral("--language")}, "", ""},  // no name
     };
     for (const Case& c : cases)

@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "camera/CameraCard.h"
-#include "map/MapPageOptions.h"
+#include "ui/map/MapPageOptions.h"
 
 namespace kx::test {
 

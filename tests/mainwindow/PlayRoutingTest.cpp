@@ -4,10 +4,10 @@
 
 #include "app/PlayChange.h"
 #include "library/FileEntry.h"
-#include "library/panels/CFileListDlg.h"
-#include "library/panels/CToolBarDlg.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "support/TempDir.h"
+#include "ui/library/CFileListDlg.h"
+#include "ui/library/CToolBarDlg.h"
 
 namespace kx {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "MapTestSupport.h"
 #include "base/LanguageTable.h"
-#include "map/CGpsInfoDlg.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "sensors/GpsTrack.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
+#include "ui/map/CGpsInfoDlg.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {

@@ -7,14 +7,14 @@
 #include "MapTestSupport.h"
 #include "TileServer.h"
 #include "base/LanguageTable.h"
-#include "map/CGpsMapDlg.h"
-#include "map/CMapBut.h"
-#include "map/CMapView.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/CKvnBut.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
 #include "skin/SkinTestSupport.h"
+#include "ui/map/CGpsMapDlg.h"
+#include "ui/map/CMapBut.h"
+#include "ui/map/CMapView.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "base/ViewerSettings.h"
-#include "map/GpsTexts.h"
-#include "map/MapPageOptions.h"
 #include "support/TempDir.h"
+#include "ui/map/GpsTexts.h"
+#include "ui/map/MapPageOptions.h"
 
 namespace kx {
 namespace {

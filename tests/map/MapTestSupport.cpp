@@ -5,8 +5,8 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
-#include "map/CMapView.h"
 #include "support/TempDir.h"
+#include "ui/map/CMapView.h"
 
 namespace kx::test {
 

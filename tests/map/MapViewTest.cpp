@@ -9,11 +9,11 @@
 
 #include "MapTestSupport.h"
 #include "TileServer.h"
-#include "map/CMapView.h"
-#include "map/LocalTileServer.h"
-#include "map/MapReachability.h"
 #include "skin/SkinTestSupport.h"
 #include "support/TempDir.h"
+#include "ui/map/CMapView.h"
+#include "ui/map/LocalTileServer.h"
+#include "ui/map/MapReachability.h"
 
 namespace kx {
 namespace {

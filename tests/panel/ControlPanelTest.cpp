@@ -13,12 +13,12 @@
 #include "base/LanguageTable.h"
 #include "demo/AviDemo.h"
 #include "demo/DemoSensors.h"
-#include "player/panel/CKvnTimeBar.h"
-#include "player/view/CDispWnd.h"
-#include "skin/CDispBut.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnMenu.h"
 #include "support/RunProcess.h"
+#include "ui/player/view/CDispWnd.h"
+#include "ui/skin/CDispBut.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnMenu.h"
+#include "ui/skin/CKvnTimeBar.h"
 
 namespace kx {
 namespace {

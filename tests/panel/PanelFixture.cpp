@@ -10,7 +10,7 @@
 #include "demo/DemoEncoder.h"
 #include "demo/DemoRecording.h"
 #include "player/WaveOut.h"
-#include "skin/SkinImages.h"
+#include "ui/skin/SkinImages.h"
 
 namespace kx::test {
 

@@ -11,9 +11,9 @@
 #include "base/ViewerSettings.h"
 #include "library/FileEntry.h"
 #include "platform/qt/PostMsg.h"
-#include "player/panel/CDispCtrlDlg.h"
-#include "player/panel/PanelPorts.h"
 #include "support/TempDir.h"
+#include "ui/player/panel/CDispCtrlDlg.h"
+#include "ui/player/panel/PanelPorts.h"
 
 namespace kx::test {
 

@@ -1,4 +1,4 @@
-#include "player/panel/CKvnTimeBar.h"
+#include "ui/skin/CKvnTimeBar.h"
 
 #include <gtest/gtest.h>
 

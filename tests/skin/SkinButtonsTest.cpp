@@ -10,11 +10,11 @@
 
 #include "SkinTestSupport.h"
 #include "base/LanguageTable.h"
-#include "skin/CDispBut.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnChkBut.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
+#include "ui/skin/CDispBut.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnChkBut.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {

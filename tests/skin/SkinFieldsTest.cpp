@@ -10,11 +10,11 @@
 
 #include "SkinTestSupport.h"
 #include "base/LanguageTable.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnEdit.h"
-#include "skin/CKvnSenSld.h"
-#include "skin/CKvnToolTip.h"
-#include "skin/CMsgBox.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnEdit.h"
+#include "ui/skin/CKvnSenSld.h"
+#include "ui/skin/CKvnToolTip.h"
+#include "ui/skin/CMsgBox.h"
 
 namespace kx {
 namespace {

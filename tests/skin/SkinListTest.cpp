@@ -4,14 +4,14 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QScrollBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "SkinTestSupport.h"
-#include "skin/CKvnListCtrl.h"
-#include "skin/ScaledStyle.h"
-#include "skin/SkinColors.h"
+#include "ui/skin/CKvnListCtrl.h"
+#include "ui/skin/ScaledStyle.h"
+#include "ui/skin/SkinColors.h"
 
 namespace kx {
 namespace {

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "SkinTestSupport.h"
-#include "skin/CKvnMenu.h"
-#include "skin/SkinIndex.h"
-#include "skin/SkinPaint.h"
+#include "ui/skin/CKvnMenu.h"
+#include "ui/skin/SkinIndex.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx {
 namespace {

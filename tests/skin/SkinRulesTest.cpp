@@ -1,8 +1,8 @@
 // The index, size, slider and filter rules of the skinned controls.
 #include <gtest/gtest.h>
 
-#include "skin/SkinIndex.h"
-#include "skin/SkinRules.h"
+#include "ui/skin/SkinIndex.h"
+#include "ui/skin/SkinRules.h"
 
 namespace kx::skin {
 namespace {

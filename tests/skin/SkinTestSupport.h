@@ -9,7 +9,7 @@
 #include "base/LanguageTable.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
-#include "skin/SkinImages.h"
+#include "ui/skin/SkinImages.h"
 
 namespace kx::test {
 

@@ -8,8 +8,8 @@
 
 #include "base/LanguageTable.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/SkinImages.h"
 #include "support/TempDir.h"
+#include "ui/skin/SkinImages.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");

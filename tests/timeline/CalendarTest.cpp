@@ -5,9 +5,9 @@
 #include <QDate>
 #include <QTest>
 
-#include "player/timeline/CKvnCalendar.h"
-#include "skin/CKvnBut.h"
 #include "timeline/TimelineFixture.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/timeline/CKvnCalendar.h"
 
 namespace kx {
 namespace {

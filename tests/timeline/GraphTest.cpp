@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "player/timeline/CKvn3GFLine.h"
-#include "player/timeline/TimelineColors.h"
 #include "timeline/TimelineFixture.h"
+#include "ui/timeline/CKvn3GFLine.h"
+#include "ui/timeline/TimelineColors.h"
 
 namespace kx {
 namespace {

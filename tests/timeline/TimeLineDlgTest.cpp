@@ -7,12 +7,12 @@
 
 #include "base/LanguageTable.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "player/timeline/CKvn3GFLine.h"
-#include "player/timeline/CKvnCalendar.h"
-#include "player/timeline/CKvnTimeLine.h"
-#include "player/timeline/CTimeLineDlg.h"
-#include "player/timeline/TimelineColors.h"
 #include "timeline/TimelineFixture.h"
+#include "ui/timeline/CKvn3GFLine.h"
+#include "ui/timeline/CKvnCalendar.h"
+#include "ui/timeline/CKvnTimeLine.h"
+#include "ui/timeline/CTimeLineDlg.h"
+#include "ui/timeline/TimelineColors.h"
 
 namespace kx {
 namespace {

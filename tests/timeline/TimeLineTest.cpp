@@ -6,9 +6,9 @@
 #include <QTest>
 #include <thread>
 
-#include "player/timeline/CKvnTimeLine.h"
-#include "player/timeline/TimelineColors.h"
 #include "timeline/TimelineFixture.h"
+#include "ui/timeline/CKvnTimeLine.h"
+#include "ui/timeline/TimelineColors.h"
 
 namespace kx {
 namespace {

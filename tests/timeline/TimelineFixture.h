@@ -10,8 +10,8 @@
 
 #include "library/DayMap.h"
 #include "library/FileEntry.h"
-#include "player/timeline/TimelinePorts.h"
 #include "skin/SkinTestSupport.h"
+#include "ui/timeline/TimelinePorts.h"
 
 namespace kx::test {
 

@@ -2,9 +2,9 @@
 // time, and the calendar's day counting.
 #include <gtest/gtest.h>
 
-#include "player/timeline/CalendarMath.h"
-#include "player/timeline/TimelineRules.h"
 #include "timeline/TimelineFixture.h"
+#include "ui/timeline/CalendarMath.h"
+#include "ui/timeline/TimelineRules.h"
 
 namespace kx {
 namespace {

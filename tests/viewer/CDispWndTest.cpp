@@ -1,4 +1,4 @@
-#include "player/view/CDispWnd.h"
+#include "ui/player/view/CDispWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include "player/view/CRasterDraw.h"
 #include "support/TempDir.h"
 #include "support/TestSource.h"
+#include "ui/player/view/CRasterDraw.h"
 
 namespace kx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "player/CNullDraw.h"
 #include "player/VideoChannel.h"
-#include "player/view/CRasterDraw.h"
-#include "player/view/PresenterChoice.h"
+#include "ui/player/view/CRasterDraw.h"
+#include "ui/player/view/PresenterChoice.h"
 
 namespace kx {
 namespace {

@@ -1,4 +1,4 @@
-#include "player/view/QtWaveOut.h"
+#include "ui/player/view/QtWaveOut.h"
 
 #include <gtest/gtest.h>
 

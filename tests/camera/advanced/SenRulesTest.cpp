@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "camera/advanced/SenFixture.h"
-#include "camera/dialogs/advanced/SenListRules.h"
-#include "camera/dialogs/advanced/SenSampleList.h"
 #include "support/TempDir.h"
+#include "ui/camera/sensitivity/SenListRules.h"
+#include "ui/camera/sensitivity/SenSampleList.h"
 
 namespace kx::test {
 namespace {

@@ -11,14 +11,14 @@
 #include "base/LanguageTable.h"
 #include "camera/CameraCard.h"
 #include "camera/advanced/SenFixture.h"
-#include "camera/dialogs/CSetSenseDlg.h"
-#include "camera/dialogs/SettingsControls.h"
 #include "camera/dialogs/SettingsDialogFixture.h"
-#include "camera/dialogs/advanced/CSetSenDlg.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnChkBut.h"
-#include "skin/CKvnListCtrl.h"
-#include "skin/CKvnSenSld.h"
+#include "ui/camera/CSetSenseDlg.h"
+#include "ui/camera/SettingsControls.h"
+#include "ui/camera/sensitivity/CSetSenDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnChkBut.h"
+#include "ui/skin/CKvnListCtrl.h"
+#include "ui/skin/CKvnSenSld.h"
 
 namespace kx::test {
 namespace {

@@ -12,18 +12,18 @@
 
 #include "base/LanguageTable.h"
 #include "camera/advanced/SenFixture.h"
-#include "camera/dialogs/advanced/CSenDisp.h"
-#include "camera/dialogs/advanced/CSenDispDlg.h"
-#include "camera/dialogs/advanced/CSetSenDlg.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "player/panel/CKvnTimeBar.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnChkBut.h"
-#include "skin/CKvnListCtrl.h"
-#include "skin/CKvnSenSld.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
 #include "support/TempDir.h"
+#include "ui/camera/sensitivity/CSenDisp.h"
+#include "ui/camera/sensitivity/CSenDispDlg.h"
+#include "ui/camera/sensitivity/CSetSenDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnChkBut.h"
+#include "ui/skin/CKvnListCtrl.h"
+#include "ui/skin/CKvnSenSld.h"
+#include "ui/skin/CKvnTimeBar.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "camera/dialogs/SettingsControls.h"
+#include "ui/camera/SettingsControls.h"
 
 namespace kx::test {
 

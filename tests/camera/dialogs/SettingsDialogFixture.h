@@ -11,9 +11,9 @@
 
 #include "base/ViewerSettings.h"
 #include "camera/CameraCard.h"
-#include "camera/dialogs/CSetDevDlg.h"
-#include "camera/dialogs/CSetFwDlg.h"
 #include "support/TempDir.h"
+#include "ui/camera/CSetDevDlg.h"
+#include "ui/camera/CSetFwDlg.h"
 
 namespace kx::test {
 

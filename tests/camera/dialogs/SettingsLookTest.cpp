@@ -9,17 +9,17 @@
 #include <QTabBar>
 
 #include "base/LanguageTable.h"
-#include "camera/dialogs/CSetBasicNDlg.h"
-#include "camera/dialogs/CSetSenseDlg.h"
-#include "camera/dialogs/CSetWifiDlg.h"
-#include "camera/dialogs/SettingsControls.h"
 #include "camera/dialogs/SettingsDialogFixture.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/CKvnChkBut.h"
-#include "skin/CKvnEdit.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinPaint.h"
 #include "skin/SkinTestSupport.h"
+#include "ui/camera/CSetBasicNDlg.h"
+#include "ui/camera/CSetSenseDlg.h"
+#include "ui/camera/CSetWifiDlg.h"
+#include "ui/camera/SettingsControls.h"
+#include "ui/skin/CKvnChkBut.h"
+#include "ui/skin/CKvnEdit.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinPaint.h"
 
 namespace kx::test {
 namespace {

@@ -7,18 +7,18 @@
 #include <QTimeEdit>
 
 #include "base/LanguageTable.h"
-#include "camera/dialogs/CSetBasicNDlg.h"
-#include "camera/dialogs/CSetEtcDlg.h"
-#include "camera/dialogs/CSetSenseDlg.h"
-#include "camera/dialogs/CSetWifiDlg.h"
-#include "camera/dialogs/SettingsControls.h"
 #include "camera/dialogs/SettingsDialogFixture.h"
-#include "camera/dialogs/TimeZoneTable.h"
 #include "platform/IniFile.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnChkBut.h"
-#include "skin/CKvnEdit.h"
 #include "skin/SkinTestSupport.h"
+#include "ui/camera/CSetBasicNDlg.h"
+#include "ui/camera/CSetEtcDlg.h"
+#include "ui/camera/CSetSenseDlg.h"
+#include "ui/camera/CSetWifiDlg.h"
+#include "ui/camera/SettingsControls.h"
+#include "ui/camera/TimeZoneTable.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnChkBut.h"
+#include "ui/skin/CKvnEdit.h"
 
 namespace kx::test {
 namespace {

@@ -8,14 +8,14 @@
 #include <set>
 
 #include "base/LanguageTable.h"
-#include "library/panels/CFileCtrlDlg.h"
-#include "library/panels/CFileListDlg.h"
 #include "library/panels/FileListFixture.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnListCtrl.h"
-#include "skin/SkinImages.h"
 #include "support/WriteProtection.h"
+#include "ui/library/CFileCtrlDlg.h"
+#include "ui/library/CFileListDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnListCtrl.h"
+#include "ui/skin/SkinImages.h"
 
 namespace kx {
 namespace {

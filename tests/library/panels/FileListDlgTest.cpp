@@ -10,15 +10,15 @@
 
 #include "base/LanguageTable.h"
 #include "library/RecordingName.h"
-#include "library/panels/CFileListDlg.h"
 #include "library/panels/FileListFixture.h"
 #include "platform/qt/InterfaceFonts.h"
-#include "skin/CKvnBut.h"
-#include "skin/CKvnListCtrl.h"
-#include "skin/CKvnMenu.h"
-#include "skin/CKvnToolTip.h"
-#include "skin/SkinImages.h"
-#include "skin/SkinIndex.h"
+#include "ui/library/CFileListDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnListCtrl.h"
+#include "ui/skin/CKvnMenu.h"
+#include "ui/skin/CKvnToolTip.h"
+#include "ui/skin/SkinImages.h"
+#include "ui/skin/SkinIndex.h"
 
 namespace kx {
 namespace {

@@ -11,10 +11,10 @@
 #include "base/LanguageTable.h"
 #include "base/ViewerSettings.h"
 #include "library/DayMap.h"
-#include "library/panels/CFileListDlg.h"
 #include "platform/qt/PostMsg.h"
-#include "skin/CKvnListCtrl.h"
 #include "support/TempDir.h"
+#include "ui/library/CFileListDlg.h"
+#include "ui/skin/CKvnListCtrl.h"
 
 namespace kx::test {
 

@@ -1,0 +1,614 @@
+#include "ui/library/CFileListDlg.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "base/LanguageTable.h"
+#include "base/ViewerSettings.h"
+#include "library/FolderScan.h"
+#include "library/RecordingName.h"
+#include "platform/AtomicFile.h"
+#include "platform/qt/PostMsg.h"
+#include "ui/library/CFileCtrlDlg.h"
+#include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnListCtrl.h"
+#include "ui/skin/CKvnMenu.h"
+#include "ui/skin/CKvnToolTip.h"
+#include "ui/skin/CMsgBox.h"
+#include "ui/skin/SkinColors.h"
+#include "ui/skin/SkinPaint.h"
+
+namespace kx {
+namespace {
+
+constexpr std::intptr_t kCloseRequest = -1;    // lParam: stop and clear playback
+constexpr std::intptr_t kRestartRequest = -1;  // wParam with an entry: from its beginning
+constexpr int kFilterGap = 3;
+constexpr int kPathInset = 4;
+// The hover tooltip of a row sits this far right of the row and below its top.
+constexpr int kToolTipRight = 3;
+constexpr int kToolTipBelow = 54;
+constexpr int kMenuItems = 3;
+
+struct FilterLook {
+    int image;
+    const char* toolTip;
+};
+// Front, rear, normal, event, parking, manual.
+constexpr FilterLook kFilterLooks[kFilterCount] = {
+    {skin::kBtnFilterFront, "front"},       {skin::kBtnFilterRear, "rear"},
+    {skin::kBtnFilterNormal, "w_normal"},   {skin::kBtnFilterEvent, "w_event"},
+    {skin::kBtnFilterParking, "w_parking"}, {skin::kBtnFilterManual, "manual"},
+};
+
+QString Tip(const char* key) {
+    return QString::fromStdString(Text(key, kSectionTooltip));
+}
+
+// Whether partner's name has `letter` where name has its camera letter, and both agree before
+// it: the rear (or front) file of the same two-camera recording.
+bool IsPartner(const FileEntry& entry, std::size_t letterIndex, const FileEntry* partner,
+               char letter) {
+    if (!partner || partner->scheme != kSchemeMp4) return false;
+    const std::size_t fromEnd = entry.name.size() - letterIndex;
+    if (partner->name.size() != entry.name.size()) return false;
+    const std::size_t at = partner->name.size() - fromEnd;
+    return partner->name[at] == letter &&
+           partner->name.compare(0, at, entry.name, 0, letterIndex) == 0;
+}
+
+}  // namespace
+
+FileListAsk FileListAsk::Interactive() {
+    FileListAsk ask;
+    ask.folder = [](QWidget* parent,
+                    const std::filesystem::path& start) -> std::optional<std::filesystem::path> {
+        QString chosen = QFileDialog::getExistingDirectory(parent, QString(),
+                                                           QString::fromStdString(start.string()));
+        if (chosen.isEmpty()) return std::nullopt;
+        return std::filesystem::path(chosen.toStdString());
+    };
+    ask.confirm = [](QWidget* parent, const QString& text) {
+        return KvnMessageBox(text, kMsgBoxQuestion, parent) == kMsgBoxOk;
+    };
+    ask.tell = [](QWidget* parent, const QString& text, int style) {
+        KvnMessageBox(text, style, parent);
+    };
+    return ask;
+}
+
+CFileListDlg::CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeFlags* playChange,
+                           int scale, QWidget* parent)
+    : QWidget(parent),
+      settings_(settings),
+      view_(view),
+      playChange_(playChange),
+      ask_(FileListAsk::Interactive()),
+      scale_(scale) {
+    setObjectName(QStringLiteral("CFileListDlg"));
+    setAccessibleName(QStringLiteral("CFileListDlg"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    for (int i = 0; i < kFilterCount; ++i) {
+        auto* button = new CKvnImgBut(this);
+        button->SetImage(kFilterLooks[i].image);
+        button->SetCheck(true);
+        button->SetToolTipText(Tip(kFilterLooks[i].toolTip));
+        button->setFocusPolicy(Qt::TabFocus);
+        connect(button, &QAbstractButton::toggled, this, [this, i](bool on) {
+            if (filters_[i] && i != kFilterManual) SetFilter(i, on);
+        });
+        filters_[static_cast<std::size_t>(i)] = button;
+    }
+    filters_[kFilterManual]->hide();  // manual recordings are always listed
+
+    folder_ = new CKvnImgBut(this);
+    folder_->SetImages(skin::kBtnFolder);
+    folder_->SetToolTipText(Tip("folder"));
+    connect(folder_, &QAbstractButton::clicked, this, &CFileListDlg::ChooseFolder);
+
+    listCtrl_ = new CKvnListCtrl(this, kFileListControlId, this);
+    listCtrl_->setObjectName(QStringLiteral("FileList"));
+    listCtrl_->InsertColumn(0, QString(), Qt::AlignLeft, 100);
+    listCtrl_->SetCheckBoxes(true);
+    listCtrl_->SetHoverNotify(true);
+    listCtrl_->installEventFilter(this);
+    listCtrl_->viewport()->installEventFilter(this);
+
+    menu_ = new CKvnMenu(this, kMenuItems, static_cast<int>(Msg::CommandListExport), this);
+    menu_->SetItem(0, Tip("export"), skin::kListMenuExport);
+    menu_->SetItem(1, Tip("copy_to"), skin::kListMenuCopy);
+    menu_->SetItem(2, Tip("delete"), skin::kListMenuDelete);
+    listCtrl_->SetContextMenu(menu_);
+    toolTip_ = new CKvnToolTip(this);
+
+    copy_ = new CKvnTextBut(this);
+    copy_->SetText(Tip("copy_to"), skin::kBtnCopyTo);
+    delete_ = new CKvnTextBut(this);
+    delete_->SetText(Tip("delete"), skin::kBtnDelete);
+    connect(copy_, &QAbstractButton::clicked, this, &CFileListDlg::CopyChecked);
+    connect(delete_, &QAbstractButton::clicked, this, &CFileListDlg::DeleteChecked);
+
+    Scan();
+}
+
+CFileListDlg::~CFileListDlg() {
+    // Rows point at entries: they go first.
+    listCtrl_->DeleteAllItems();
+    rows_.clear();
+}
+
+void CFileListDlg::SetTimeline(DayMapReceiver* timeline) {
+    timeline_ = timeline;
+    if (timeline_ && dayMap_) timeline_->SetDayMap(dayMap_->head(), true);
+}
+
+// ---- scan and fill ----
+
+QString CFileListDlg::HeaderText() const {
+    return QString::asprintf("Total ( %d )", total_);
+}
+
+void CFileListDlg::Scan() {
+    if (jobRunning_) {
+        rescanAfterJob_ = true;
+        return;
+    }
+    // The player may hold an entry of the list that the scan frees.
+    if (playingCamera_ != 0) StopPlayback();
+    listCtrl_->DeleteAllItems();
+    rows_.clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ScanResult result = ScanFolder(list_, settings_.recordFolder());
+    QApplication::restoreOverrideCursor();
+    total_ = result.count;
+    listCtrl_->SetColumnTitle(0, HeaderText());
+    listCtrl_->setAccessibleName(HeaderText());
+    filter_.date = 0;
+    Fill();
+    dates_ = std::move(result.dates);
+    emit recordingDatesChanged();
+    UpdatePathText();
+}
+
+void CFileListDlg::Fill() {
+    if (jobRunning_) return;
+    if (playingCamera_ != 0) StopPlayback();
+    dayMap_ = std::make_unique<DayMap>();
+    listCtrl_->setUpdatesEnabled(false);
+    listCtrl_->DeleteAllItems();
+    rows_.clear();
+    playingRow_ = -1;
+    playingCamera_ = 0;
+    currentDay_ = 0;
+    currentHour_ = -1;
+    if (playChange_) playChange_->SetBusy(false);
+
+    std::vector<KvnListModel::NewRow> rows;
+    for (FileEntry* entry = list_.head(); entry; entry = entry->next) {
+        if (!filter_.Passes(*entry)) continue;
+        const auto index = static_cast<std::uint32_t>(rows_.size());
+        rows.push_back({QString::fromStdString(DisplayName(entry->name, entry->scheme)),
+                        entry->kindCode + skin::kListIconOffset,
+                        reinterpret_cast<std::uintptr_t>(entry)});
+        rows_.push_back(entry);
+        dayMap_->Add(*entry, index);
+    }
+    listCtrl_->Model()->AppendRows(std::move(rows));
+    listCtrl_->setUpdatesEnabled(true);
+    listCtrl_->viewport()->update();
+    if (timeline_) timeline_->SetDayMap(dayMap_->head(), true);
+    UpdateJobButtons();
+}
+
+void CFileListDlg::SetDateFilter(std::int32_t date) {
+    if (date == filter_.date) return;
+    filter_.date = date;
+    Fill();
+}
+
+void CFileListDlg::SetFilter(int which, bool on) {
+    if (which < 0 || which >= kFilterCount || which == kFilterManual) return;
+    CKvnImgBut* button = filters_[static_cast<std::size_t>(which)];
+    if (button->isChecked() != on) {
+        button->setChecked(on);  // toggled() comes back here
+        return;
+    }
+    if (which < kFilterCount - 4)
+        filter_.cameras[static_cast<std::size_t>(which)] = on;
+    else
+        filter_.kinds[static_cast<std::size_t>(which - 2)] = on;
+    Fill();
+}
+
+bool CFileListDlg::FilterOn(int which) const {
+    if (which < 0 || which >= kFilterCount) return false;
+    return filters_[static_cast<std::size_t>(which)]->isChecked();
+}
+
+void CFileListDlg::ChooseFolder() {
+    if (!ask_.folder) return;
+    std::optional<std::filesystem::path> chosen = ask_.folder(this, settings_.recordFolder());
+    if (!chosen) return;
+    settings_.SetRecordFolder(*chosen);
+    settings_.SetBrowseFolder(*chosen);
+    Scan();
+}
+
+// ---- playing ----
+
+FileEntry* CFileListDlg::EntryAt(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+    return rows_[static_cast<std::size_t>(row)];
+}
+
+char CFileListDlg::CameraLetterOf(const FileEntry& entry) const {
+    return CameraLetter(entry.name);
+}
+
+void CFileListDlg::SendToView(std::intptr_t wParam, std::intptr_t lParam) {
+    if (!view_) return;
+    MsgEvent message(Msg::PlayRequest, wParam, lParam);
+    QCoreApplication::sendEvent(view_, &message);
+}
+
+void CFileListDlg::StopPlayback() {
+    SendToView(0, kCloseRequest);
+    ForgetPlayingRow();
+}
+
+void CFileListDlg::SetPlayingRow(int row) {
+    playingRow_ = row;
+    listCtrl_->SetMarkedRow(row);
+}
+
+void CFileListDlg::ForgetPlayingRow() {
+    playingCamera_ = 0;
+    SetPlayingRow(-1);
+}
+
+void CFileListDlg::ActivateRow(int row) {
+    FileEntry* entry = EntryAt(row);
+    if (!entry || (playChange_ && playChange_->busy())) return;
+    if (playChange_) {
+        playChange_->RaiseWait();
+        playChange_->SetBusy(true);
+    }
+    if (row == playingRow_) {
+        postMsg(view_, Msg::PlayRequest, kRestartRequest, reinterpret_cast<std::intptr_t>(entry));
+        return;
+    }
+    SetPlayingRow(row);
+    RequestPlay(row, 0);
+}
+
+void CFileListDlg::PlayRow(int row, std::int32_t startTime) {
+    if (!EntryAt(row)) return;
+    SetPlayingRow(row);
+    listCtrl_->scrollTo(listCtrl_->Model()->index(row, 0));
+    RequestPlay(row, startTime);
+}
+
+void CFileListDlg::RequestPlay(int row, std::int32_t startTime) {
+    FileEntry& entry = *EntryAt(row);
+    bool withRear = false;
+    if (entry.scheme == kSchemeMp4) {
+        std::optional<std::size_t> at = CameraLetterIndex(entry.name);
+        const char letter = at ? entry.name[*at] : '\0';
+        if (at && settings_.videoPip()) {
+            if (letter == 'F') withRear = IsPartner(entry, *at, EntryAt(row + 1), 'R');
+            if (letter == 'R') withRear = IsPartner(entry, *at, EntryAt(row - 1), 'F');
+        }
+        playingCamera_ = letter == 'F' || letter == 'R' ? letter : 'N';
+    } else {
+        playingCamera_ = 'N';
+        withRear = entry.name.size() > 3 && entry.name[3] == '1';
+    }
+    FillMinutes(entry.date, entry.time / 10000);
+    std::uint32_t wParam = static_cast<std::uint32_t>(startTime);
+    if (withRear) wParam |= kPlayWithRear;
+    postMsg(view_, Msg::PlayRequest, static_cast<std::intptr_t>(wParam),
+            reinterpret_cast<std::intptr_t>(&entry));
+}
+
+void CFileListDlg::FillMinutes(std::int32_t date, int hour) {
+    if (date == currentDay_ && hour == currentHour_) return;
+    if (!dayMap_) return;
+    if (DayEntry* day = dayMap_->Find(date)) {
+        dayMap_->FillMinutes(*day, hour, rows_, settings_.recordFolder());
+        currentDay_ = date;
+        currentHour_ = hour;
+    }
+}
+
+bool CFileListDlg::PlayNext() {
+    if (playingRow_ < 0 || playingRow_ >= static_cast<int>(rows_.size())) return false;
+    // Newest first: the next recording in time is the row above.
+    for (int row = playingRow_ - 1; row >= 0; --row) {
+        if (playingCamera_ != 'N' &&
+            CameraLetterOf(*rows_[static_cast<std::size_t>(row)]) != playingCamera_)
+            continue;
+        PlayRow(row, 0);
+        return true;
+    }
+    return false;
+}
+
+void CFileListDlg::MarkEntry(const FileEntry& entry) {
+    if (!dayMap_) return;
+    auto found = std::find(rows_.begin(), rows_.end(), &entry);
+    if (found == rows_.end()) return;
+    dayMap_->MarkEntry(entry, static_cast<std::uint32_t>(found - rows_.begin()));
+}
+
+// ---- check boxes, copy and delete ----
+
+bool CFileListDlg::AnyChecked() const {
+    const KvnListModel* model = listCtrl_->Model();
+    for (int row = 0, n = model->rowCount(); row < n; ++row)
+        if (model->Check(row)) return true;
+    return false;
+}
+
+void CFileListDlg::UpdateJobButtons() {
+    const bool any = AnyChecked();
+    copy_->setEnabled(any);
+    delete_->setEnabled(any);
+}
+
+std::vector<int> CFileListDlg::CheckedRows() const {
+    std::vector<int> rows;
+    for (int row = 0, n = listCtrl_->GetItemCount(); row < n; ++row)
+        if (listCtrl_->GetCheck(row)) rows.push_back(row);
+    return rows;
+}
+
+void CFileListDlg::UncheckRow(int row) {
+    listCtrl_->SetCheck(row, false);
+}
+
+bool CFileListDlg::RefusedDestination(const std::filesystem::path& destination) {
+    // Copying the files onto themselves would gain nothing and, file by file, risk them.
+    if (!IsSameFile(destination, settings_.recordFolder())) return false;
+    if (ask_.tell)
+        ask_.tell(this, QString::fromStdString(Text("error_invalid_parameter", kSectionTooltip)),
+                  kMsgBoxError);
+    return true;
+}
+
+void CFileListDlg::ReportFailures(const std::vector<RecordingFailure>& failures) {
+    if (failures.empty() || !ask_.tell) return;
+    QString text = QString::fromStdString(Text("unknown_error", kSectionTooltip));
+    for (const RecordingFailure& failure : failures)
+        text +=
+            QStringLiteral("\n%1 (%2)")
+                .arg(QString::fromStdString(failure.name), QString::fromStdString(failure.reason));
+    ask_.tell(this, text, kMsgBoxError);
+}
+
+void CFileListDlg::RunJob(bool copy, const std::filesystem::path& destination) {
+    CFileCtrlDlg dialog(copy ? CFileCtrlDlg::Mode::Copy : CFileCtrlDlg::Mode::Delete, *this,
+                        destination, scale_, this);
+    jobRunning_ = true;
+    dialog.Run();
+    jobRunning_ = false;
+    UpdateJobButtons();
+    if (copy) settings_.SetExportFolder(destination);
+    ReportFailures(dialog.failures());
+    if (rescanAfterJob_) {
+        rescanAfterJob_ = false;
+        Scan();
+    }
+}
+
+void CFileListDlg::CopyChecked() {
+    if (!AnyChecked() || !ask_.folder) return;
+    std::optional<std::filesystem::path> destination = ask_.folder(this, settings_.exportFolder());
+    if (!destination || RefusedDestination(*destination)) return;
+    RunJob(true, *destination);
+}
+
+void CFileListDlg::DeleteChecked() {
+    if (!AnyChecked()) return;
+    if (ask_.confirm &&
+        !ask_.confirm(this, QString::fromStdString(Text("file_delete_message", kSectionMessage))))
+        return;
+    RunJob(false, {});
+}
+
+std::vector<std::string> CFileListDlg::TakeCheckedRowsForDelete() {
+    std::vector<std::string> names;
+    for (int row = listCtrl_->GetItemCount() - 1; row >= 0; --row) {
+        if (!listCtrl_->GetCheck(row)) continue;
+        const bool partnerPlays = (playingCamera_ == 'F' && row == playingRow_ + 1) ||
+                                  (playingCamera_ == 'R' && row == playingRow_ - 1);
+        if (playingRow_ >= 0 && (row == playingRow_ || partnerPlays)) StopPlayback();
+        names.insert(names.begin(), rows_[static_cast<std::size_t>(row)]->name);
+        listCtrl_->DeleteItem(row);
+        rows_.erase(rows_.begin() + row);
+        if (playingRow_ > row) --playingRow_;
+    }
+    return names;
+}
+
+void CFileListDlg::FinishDelete(DeleteJobResult result) {
+    total_ = result.remaining;
+    listCtrl_->SetColumnTitle(0, HeaderText());
+    listCtrl_->setAccessibleName(HeaderText());
+    // The timeline lets go of the old map before it is freed; the old rows' entries are freed
+    // with the result, after the rows and the player have let go of them.
+    std::unique_ptr<DayMap> old = std::move(dayMap_);
+    dayMap_ = std::move(result.dayMap);
+    currentDay_ = 0;
+    currentHour_ = -1;
+    if (timeline_) timeline_->SetDayMap(dayMap_->head(), playingRow_ < 0);
+    old.reset();
+    RecomputeDates();
+    UpdateJobButtons();
+}
+
+void CFileListDlg::RecomputeDates() {
+    std::vector<std::int32_t> dates;
+    for (const FileEntry* entry = list_.head(); entry; entry = entry->next)
+        dates.push_back(entry->date);
+    std::sort(dates.begin(), dates.end());
+    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    std::vector<std::int32_t> known = dates_;
+    known.erase(std::unique(known.begin(), known.end()), known.end());
+    if (dates == known) return;
+    dates_ = std::move(dates);
+    emit recordingDatesChanged();
+}
+
+void CFileListDlg::CopyRow(int row) {
+    FileEntry* entry = EntryAt(row);
+    if (!entry || !ask_.folder) return;
+    std::optional<std::filesystem::path> destination = ask_.folder(this, settings_.exportFolder());
+    if (!destination || RefusedDestination(*destination)) return;
+    const FileEntry* entries[] = {entry};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CopyJobResult result = CopyRecordings(entries, settings_.recordFolder(), *destination);
+    QApplication::restoreOverrideCursor();
+    settings_.SetExportFolder(*destination);
+    ReportFailures(result.failures);
+}
+
+void CFileListDlg::DeleteRow(int row) {
+    FileEntry* entry = EntryAt(row);
+    if (!entry || jobRunning_) return;
+    if (ask_.confirm &&
+        !ask_.confirm(this, QString::fromStdString(Text("file_delete_message", kSectionMessage))))
+        return;
+    const bool partnerPlays = (playingCamera_ == 'F' && row == playingRow_ + 1) ||
+                              (playingCamera_ == 'R' && row == playingRow_ - 1);
+    if (playingRow_ >= 0 && (row == playingRow_ || partnerPlays)) StopPlayback();
+    const std::string names[] = {entry->name};
+    listCtrl_->DeleteItem(row);
+    rows_.erase(rows_.begin() + row);
+    if (playingRow_ > row) --playingRow_;
+    DeleteJobResult result =
+        DeleteRecordings(list_, names, settings_.recordFolder(), filter_, nullptr);
+    std::vector<RecordingFailure> failures = result.failures;
+    FinishDelete(std::move(result));
+    ReportFailures(failures);
+}
+
+// ---- messages, keys and mouse ----
+
+void CFileListDlg::OnMenuCommand(std::intptr_t row, std::intptr_t command) {
+    switch (static_cast<Msg>(command)) {
+        case Msg::CommandListExport:
+            if (FileEntry* entry = EntryAt(static_cast<int>(row))) emit exportRequested(entry);
+            break;
+        case Msg::CommandListCopy:
+            CopyRow(static_cast<int>(row));
+            break;
+        case Msg::CommandListDelete:
+            DeleteRow(static_cast<int>(row));
+            break;
+        case Msg::CommandListHover:
+            ShowRowToolTip(static_cast<int>(row));
+            break;
+        default:
+            break;
+    }
+}
+
+void CFileListDlg::ShowRowToolTip(int row) {
+    FileEntry* entry = EntryAt(row);
+    if (!entry || entry->scheme != kSchemeAvi) {
+        toolTip_->Hide();
+        return;
+    }
+    QRect r = listCtrl_->visualRect(listCtrl_->Model()->index(row, 0));
+    QPoint at = listCtrl_->viewport()->mapToGlobal(
+        QPoint(listCtrl_->viewport()->width() + kToolTipRight, r.top() + kToolTipBelow));
+    toolTip_->Show(at.x(), at.y(), QString::fromStdString(entry->FileName()));
+}
+
+bool CFileListDlg::event(QEvent* event) {
+    if (event->type() != MsgEvent::EventType()) return QWidget::event(event);
+    const auto& message = static_cast<const MsgEvent&>(*event);
+    if (message.msg() == static_cast<Msg>(kFileListControlId))
+        UpdateJobButtons();
+    else if (message.msg() == Msg::MenuCommand && message.lParam() != 0)
+        OnMenuCommand(message.wParam(), message.lParam());
+    return true;
+}
+
+bool CFileListDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listCtrl_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QPoint pos = mouse->position().toPoint();
+        int row = listCtrl_->indexAt(pos).row();
+        if (mouse->button() == Qt::LeftButton && row >= 0 &&
+            !listCtrl_->CheckBoxRect(row).contains(pos))
+            ActivateRow(row);
+        return true;
+    }
+    if (watched == listCtrl_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int current =
+            listCtrl_->currentIndex().isValid() ? listCtrl_->currentIndex().row() : -1;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ActivateRow(current);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            if (AnyChecked())
+                DeleteChecked();
+            else
+                DeleteRow(current);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- layout and painting ----
+
+QRect CFileListDlg::PathBox() const {
+    const int s = scale_;
+    return QRect(QPoint(3, 23 * s + 6), QPoint(width() - 18 * s - 4, 41 * s + 10));
+}
+
+void CFileListDlg::UpdatePathText() {
+    setAccessibleDescription(QString::fromStdString(settings_.recordFolder().string()));
+    update(PathBox());
+}
+
+void CFileListDlg::resizeEvent(QResizeEvent*) {
+    const int s = scale_, w = width(), h = height();
+    int x = w - 115 * s - 15;
+    for (CKvnImgBut* button : filters_) {
+        if (button->isHidden()) continue;
+        QSize size = button->sizeHint();
+        button->setGeometry(x, 3, size.width(), size.height());
+        x += size.width() + kFilterGap;
+    }
+    QSize folder = folder_->sizeHint();
+    folder_->setGeometry(w - folder.width() - 3, 23 * s + 8, folder.width(), folder.height());
+    listCtrl_->setGeometry(3, 23 * s + 18 * s + 13, w - 6, h - 41 * s - 23 * s - 17);
+    const int half = (w - 9) / 2;
+    copy_->setGeometry(3, h - 23 * s - 3, half, 23 * s);
+    delete_->setGeometry(w - 3 - half, h - 23 * s - 3, half, 23 * s);
+}
+
+void CFileListDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), skin::kPanelBackground);
+    const QRect box = PathBox();
+    painter.fillRect(box, skin::kBoxFill);
+    painter.setFont(skin::DialogFont());
+    painter.setPen(skin::kLightText);
+    const QRect textBox = box.adjusted(kPathInset, 0, -kPathInset, 0);
+    const QString path = QString::fromStdString(settings_.recordFolder().string());
+    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(path, Qt::ElideMiddle, textBox.width()));
+}
+
+}  // namespace kx

@@ -1,0 +1,185 @@
+#pragma once
+// The player control panel: the player window, the control strip (view toggles, capture,
+// print, screen mode, swap, speed, transport and the time bar), the slow-motion toggle and the
+// idle and loading pictures. It opens recordings (names, repair, duration, sensor data, the
+// rear partner), reacts to the player's messages and feeds the timeline, the G-sensor graph
+// and the GPS panels with the position.
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "player/WaveOut.h"
+#include "sensors/GpsTrack.h"
+#include "ui/player/panel/MainViewPorts.h"
+#include "ui/player/panel/PanelPorts.h"
+#include "ui/player/panel/RecordingOpen.h"
+
+class QPrinter;
+
+namespace kx {
+
+class AviSensorSink;
+class IndexSource;
+
+class CDispBut;
+class CDispWnd;
+class CKvnImgBut;
+class CKvnMenu;
+class CKvnTextBut;
+class CKvnTimeBar;
+class ViewerSettings;
+
+// The dialogs and message boxes the panel shows; tests replace them.
+struct PanelDialogs {
+    // The chosen save path for a proposal, empty on cancel.
+    std::function<QString(QWidget*, const QString& proposal)> saveFile;
+    // Set up the printer; false on cancel.
+    std::function<bool(QWidget*, QPrinter&)> print;
+    // A warning message box.
+    std::function<void(QWidget*, const QString& text)> warn;
+};
+PanelDialogs StandardPanelDialogs();
+
+// Speed labels of the menu, speed indexes 0 ... 3.
+inline constexpr const char* kSpeedLabels[] = {"0.5X", " 1 X", " 2 X", " 4 X"};
+
+class CDispCtrlDlg : public QWidget, public PlayerPort {
+    Q_OBJECT
+  public:
+    // view: the main view (play requests, full view); wave: the sound device of the player.
+    CDispCtrlDlg(ViewerSettings& settings, QObject* view, int scale, std::unique_ptr<WaveOut> wave,
+                 QWidget* parent = nullptr);
+    ~CDispCtrlDlg() override;
+
+    void SetFeeds(const PanelFeeds& feeds) { feeds_ = feeds; }
+    void SetDialogs(PanelDialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+    // PlayerPort.
+    int PlayerMode() const override { return mode_; }
+    bool HasRecording() const override;
+    bool ShowsPlaying() const override { return playing_; }
+    bool Open(const FileEntry& entry, std::intptr_t request) override;
+    void StopAndClear(std::intptr_t request) override { Close(request); }
+    void TogglePlay() override { TogglePlay(true); }
+    void SeekToStart() override { SeekTo(0); }
+    void Step(bool backward) override { StepFrame(backward); }
+
+    void Close(std::intptr_t request);
+    void TogglePlay(bool update);
+    void StepFrame(bool backward);
+    // Timeline requests: replaces a pending start offset while loading, else seeks.
+    void SeekTo(int seconds);
+    void OnPlayMsg(int code, std::intptr_t value);
+    void Capture(int channel);
+    void Print(int channel);
+    // Runs a strip command (ids 1004 ... 1010, 1105, 1229 ... 1233).
+    void OnCommand(int id);
+
+    // State for tests and assistive technology.
+    CDispWnd& player() { return *player_; }
+    CKvnTimeBar& timeBar() { return *timeBar_; }
+    CKvnMenu& speedMenu() { return *speedMenu_; }
+    CKvnTextBut& speedButton() { return *speedButton_; }
+    CDispBut& slowMotion() { return *slowMotion_; }
+    CKvnImgBut* Button(int id) const;
+    bool playing() const { return playing_; }
+    bool rearPresent() const { return rearPresent_; }
+    bool fullScreen() const { return fullScreen_; }
+    bool stretched() const { return stretched_; }
+    int pipPosition() const { return pipPosition_; }
+    int speedIndex() const { return speedIndex_; }
+    int startOffset() const { return startOffset_; }
+    int loadingFrame() const { return loadingFrame_; }
+    bool started() const { return started_; }
+    const std::string& frontName() const { return names_.front; }
+    const std::string& partnerName() const { return partnerName_; }
+    QRect PlayerArea() const;
+    QRect StripRect() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    void CreateStrip();
+    CKvnImgBut* AddButton(int id, int image, const char* tooltipKey);
+    void Relayout();
+    void PlaceFloating();
+    void Stopping();
+    void SetTransportEnabled(bool enabled);
+    void SetRearPresent(bool present);
+    void SetSwapped(bool swapped);
+    void ShowPlayImage();
+    void UpdateFullScreenButton();
+    void UpdateStretchButton();
+    void OpenSpeedMenu();
+    void OnMenuCommand(std::intptr_t wParam, std::intptr_t lParam);
+    void OnSlowMotion(bool on);
+    void ChooseSpeed(int index);
+    void ApplyFlip();
+    void StartLoading();
+    void StopLoading();
+    void OnPosition(std::int64_t ms);
+    void Warn(const char* key, const std::string& name);
+    bool LoadSensors(const FileEntry& entry, const std::filesystem::path& front, bool parking,
+                     int duration, int minutes);
+    std::unique_ptr<IndexSource> MakeSource(const std::filesystem::path& front,
+                                            const std::filesystem::path& rear);
+    void DeliverAviSensors(std::size_t accelBytes);
+    QRect LoadingRect() const;
+    void RunTransport(int id);
+
+    ViewerSettings& settings_;
+    QPointer<QObject> view_;
+    int scale_;
+    PanelFeeds feeds_;
+    PanelDialogs dialogs_;
+
+    CDispWnd* player_;
+    CKvnTimeBar* timeBar_;
+    CKvnTextBut* speedButton_;
+    CKvnMenu* speedMenu_;
+    CDispBut* slowMotion_;
+    std::vector<std::pair<int, CKvnImgBut*>> buttons_;
+    QTimer loadingTimer_;
+    QTimer layoutTimer_;
+
+    bool playing_ = false;
+    int mode_ = -1;
+    bool rearPresent_ = false;
+    bool rearRequested_ = false;
+    std::int32_t startKey_ = -1;
+    int startOffset_ = 0;
+    int speedIndex_ = 1;
+    bool slowMotionOn_ = false;
+    bool fullScreen_ = false;
+    int flip_ = 0;
+    bool stretched_ = false;
+    bool swapped_ = false;
+    int pipPosition_ = 1;
+    bool started_ = false;
+    bool avi_ = false;
+    RecordingNames names_;
+    std::string partnerName_;
+    int loadingFrame_ = 0;
+
+    std::mutex gpsLock_;
+    GpsTrack gps_;
+    MapSample mapSample_;
+    std::vector<std::uint8_t> rawGps_;
+    std::vector<std::uint8_t> accel_;
+    int minutes_ = 1;
+    // AVI: the reader thread fills the raw buffers through these until it posts "started".
+    std::unique_ptr<AviSensorSink> aviSensors_;
+};
+
+}  // namespace kx
