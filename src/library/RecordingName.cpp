@@ -60,6 +60,33 @@ int AviKindCode(std::string_view name) {
     return kind + offset;
 }
 
+// The whole field is digits: a field cut short or holding other characters is no field, which
+// tells "000000" (midnight) from a name that has no time at all.
+bool AllDigits(std::string_view name, std::size_t first, std::size_t length) {
+    if (first + length > name.size()) return false;
+    for (std::size_t i = first; i < first + length; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
+bool LeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// YYYYMMDD names a day of the calendar.
+bool CalendarDate(std::int32_t date) {
+    const int year = date / 10000, month = date / 100 % 100, day = date % 100;
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    const int days = kDays[month - 1] + (month == 2 && LeapYear(year) ? 1 : 0);
+    return day <= days;
+}
+
+// HHMMSS names a second of the day.
+bool ClockTime(std::int32_t time) {
+    return time / 10000 < 24 && time / 100 % 100 < 60 && time % 100 < 60;
+}
+
 char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -92,10 +119,13 @@ std::int32_t ReadDecimalField(std::string_view name, std::size_t first, std::siz
 std::optional<ParsedName> ParseRecordingName(std::string_view name, int scheme) {
     if (scheme < 0 || scheme >= kSchemeCount) return std::nullopt;
     const FieldLayout& layout = kFieldLayouts[scheme];
+    if (!AllDigits(name, layout.dateFirst, kDateFieldLength) ||
+        !AllDigits(name, layout.timeFirst, kTimeFieldLength))
+        return std::nullopt;
     ParsedName parsed;
     parsed.date = ReadDecimalField(name, layout.dateFirst, kDateFieldLength);
     parsed.time = ReadDecimalField(name, layout.timeFirst, kTimeFieldLength);
-    if (parsed.date <= 0 || parsed.time <= 0 || parsed.date / 10000 < kMinimumYear)
+    if (parsed.date / 10000 < kMinimumYear || !CalendarDate(parsed.date) || !ClockTime(parsed.time))
         return std::nullopt;
     int code = scheme == kSchemeMp4 ? Mp4KindCode(name) : AviKindCode(name);
     parsed.kindCode = static_cast<std::uint8_t>(code);

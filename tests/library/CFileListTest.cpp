@@ -99,10 +99,11 @@ TEST(CFileList, AnAviNameIsNeverMovedInFrontOfARearFile) {
 
 TEST(CFileList, RejectedNamesLeaveTheListAlone) {
     CFileList list;
-    EXPECT_FALSE(list.Insert("20190412_000000_NF", 0).accepted);
+    EXPECT_FALSE(list.Insert("20191345_120000_NF", 0).accepted);
     EXPECT_FALSE(list.Insert("19700101_120000_NF", 0).accepted);
     EXPECT_TRUE(list.Insert("19710101_120000_NF", 0).accepted);
-    EXPECT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list.Insert("20190412_000000_NF", 0).accepted);  // midnight
+    EXPECT_EQ(list.size(), 2u);
     CFileList::InsertResult result = list.Insert("20190412_153010_NF", 0, "MP4");
     EXPECT_EQ(result.date, 20190412);
     EXPECT_EQ(result.entry->FileName(), "20190412_153010_NF.MP4");

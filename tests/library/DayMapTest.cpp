@@ -170,20 +170,16 @@ TEST_F(DayMapTest, MarkEntryAfterTheDurationIsKnown) {
     EXPECT_FALSE(map_->MarkEntry(*unlisted, 1));
 }
 
-TEST_F(DayMapTest, NamesOutOfCalendarRangeStayListedAndCoverNothing) {
-    FileEntry* badMonth = Add("20191345_120000_NF", 60);
-    FileEntry* badHour = Add("20190412_250000_NF", 60);
-    FileEntry* badMinute = Add("20190412_106000_NF", 60);
+TEST_F(DayMapTest, MidnightRecordingsAreListedAndNamesOutsideTheCalendarAreNot) {
+    for (const char* name : {"20191345_120000_NF", "20190412_250000_NF", "20190412_106000_NF"})
+        EXPECT_FALSE(list_.Insert(name, 0).accepted) << name;  // month 13, hour 25, minute 60
+    FileEntry* midnight = Add("20190412_000000_NF", 59);
     Build();
-    EXPECT_EQ(list_.size(), 3u);
-    EXPECT_TRUE(Hour(20191345, 12));
-    EXPECT_TRUE(Fill(20191345, 12));
-    EXPECT_TRUE(Marked(20191345, 12).empty());
-    EXPECT_FALSE(map_->MarkEntry(*badHour, 1));
-    EXPECT_TRUE(Fill(20190412, 10));
-    EXPECT_TRUE(Marked(20190412, 10).empty());
-    for (FileEntry* entry : {badMonth, badHour, badMinute})
-        EXPECT_FALSE(Covers(*entry, 20190412, 0).covers);
+    ASSERT_EQ(list_.size(), 1u);
+    EXPECT_FALSE(Hour(20191345, 12));
+    ASSERT_TRUE(Fill(20190412, 0));
+    EXPECT_EQ(Marked(20190412, 0), (Marks{{0, 1}}));
+    EXPECT_TRUE(Covers(*midnight, 20190412, 0).covers);
 }
 
 TEST(Covers, EndAgainstAWholeMinute) {

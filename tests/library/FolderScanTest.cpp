@@ -19,7 +19,7 @@ TEST(FolderScan, ListsMp4AndAviWithoutRegardToCaseAndSkipsTheRest) {
     test::TempDir dir;
     test::TouchFiles(dir.path(), {"20190412_153010_NR.MP4", "20190412_153010_NF.mp4",
                                   "20190412_153010_N.gps", "20190412_153010_NF.thm",
-                                  "20190412_000000_NF.mp4", "x.mp4", ".mp4", "notes.mp4.txt",
+                                  "20191345_000000_NF.mp4", "x.mp4", ".mp4", "notes.mp4.txt",
                                   "rec_0001F_20190412_153011_E.AvI", "20190413_101010_NF.mp4x"});
     std::filesystem::create_directory(dir / "20190414_101010_NF.mp4");  // a folder
     CFileList list;

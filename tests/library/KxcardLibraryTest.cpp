@@ -26,7 +26,8 @@ TEST(KxcardLibrary, ScanListsInOrderWithTheDateArray) {
     test::WriteFileBytes(dir / "20190412_153010_NF.MP4", test::Mp4File(1000, 500));
     test::WriteFileBytes(dir / "20190412_120000_ML.mp4", "broken");
     test::WriteFileBytes(dir / "evt_0001F_20190411_153011_E.avi", test::AviFile(40000, 250));
-    test::WriteFileBytes(dir / "20190412_000000_NF.mp4", "");
+    test::WriteFileBytes(dir / "20190412_000000_NF.mp4", "");  // midnight: listed
+    test::WriteFileBytes(dir / "20191345_120000_NF.mp4", "");  // month 13: not a recording
 
     test::ProcessResult result =
         test::RunProcess(kx::test::KxcardPath(), {"scan", dir.path().string()});
@@ -37,18 +38,20 @@ TEST(KxcardLibrary, ScanListsInOrderWithTheDateArray) {
             R"({"name":"20190412_153010_NF","scheme":0,"kind":0,"base":0,"camera":0,"level":1,"date":20190412,"time":153010,"display":"20190412_153010_NF"})",
             R"({"name":"20190412_153010_NR","scheme":0,"kind":4,"base":0,"camera":1,"level":1,"date":20190412,"time":153010,"display":"20190412_153010_NR"})",
             R"({"name":"20190412_120000_ML","scheme":0,"kind":54,"base":3,"camera":-1,"level":4,"date":20190412,"time":120000,"display":"20190412_120000_ML"})",
+            R"({"name":"20190412_000000_NF","scheme":0,"kind":0,"base":0,"camera":0,"level":1,"date":20190412,"time":0,"display":"20190412_000000_NF"})",
             R"({"name":"evt_0001F_20190411_153011_E","scheme":1,"kind":1,"base":1,"camera":0,"level":2,"date":20190411,"time":153011,"display":"20190411_153011_E"})",
-            R"({"count":4,"dates":[20190411,20190412]})"}));
+            R"({"count":5,"dates":[20190411,20190412]})"}));
 
     test::ProcessResult probed =
         test::RunProcess(kx::test::KxcardPath(), {"scan", dir.path().string(), "--probe"});
     ASSERT_EQ(probed.exitCode, 0);
     std::vector<std::string> lines = Lines(probed.out);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_NE(lines[0].find(R"("duration":1,"span":1})"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(R"("duration":64,"span":2})"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find(R"("duration":0,"span":1})"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find(R"("duration":10,"span":1})"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(R"("duration":0,"span":1})"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find(R"("duration":10,"span":1})"), std::string::npos) << lines[4];
 }
 
 TEST(KxcardLibrary, DayMapFillsEveryHour) {

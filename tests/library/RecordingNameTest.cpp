@@ -72,15 +72,17 @@ TEST(RecordingName, DateAndTimeFields) {
     ASSERT_TRUE(avi);
     EXPECT_EQ(avi->date, 20190412);
     EXPECT_EQ(avi->time, 153010);
-    // Leading digits only: "1530xx" reads 1530.
-    auto partial = ParseRecordingName("20190412_1530xx_NF", 0);
-    ASSERT_TRUE(partial);
-    EXPECT_EQ(partial->time, 1530);
+    // A recording that starts at midnight is a recording: "000000" is a time, not "no time".
+    auto midnight = ParseRecordingName("20190412_000000_NF", 0);
+    ASSERT_TRUE(midnight);
+    EXPECT_EQ(midnight->time, 0);
+    auto aviMidnight = ParseRecordingName("evt_0001F_20190412_000000_N", 1);
+    ASSERT_TRUE(aviMidnight);
+    EXPECT_EQ(aviMidnight->time, 0);
 }
 
 TEST(RecordingName, RejectedNames) {
-    for (const char* name : {"20190412_000000_NF",  // time reads 0
-                             "19700101_120000_NF",  // before 1971
+    for (const char* name : {"19700101_120000_NF",  // before 1971
                              "00000000_120000_NF",  // date 0
                              "x0190412_120000_NF",  // no leading digit
                              "20190412_",           // no time field
@@ -93,9 +95,26 @@ TEST(RecordingName, RejectedNames) {
     EXPECT_FALSE(ParseRecordingName("20190412_153010_NF", 2));
 }
 
-TEST(RecordingName, OutOfCalendarRangeIsStillAccepted) {
-    EXPECT_TRUE(ParseRecordingName("20191345_120000_NF", 0));
-    EXPECT_TRUE(ParseRecordingName("20190412_250000_NF", 0));
+// A name is a recording only when its date is a day of the calendar and its time a second of
+// the day, every field digit present.
+TEST(RecordingName, OnlyDaysOfTheCalendarAndSecondsOfTheDay) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"20190412_000000_NF", true},  {"20191231_235959_NF", true},
+        {"20240229_120000_NF", true},  {"20230229_120000_NF", false},  // no leap day
+        {"20191345_120000_NF", false}, {"20261399_996199_NF", false},  // month 13, hour 99
+        {"20190432_120000_NF", false}, {"20190400_120000_NF", false},  // day 32, day 0
+        {"20190412_240000_NF", false}, {"20190412_126000_NF", false},  // hour 24, minute 60
+        {"20190412_120060_NF", false}, {"20190412_1530xx_NF", false},  // second 60, cut short
+        {"2019041x_120000_NF", false}, {"20190412_12000", false},      // date cut, time cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseRecordingName(c.name, 0).has_value(), c.accepted);
+    }
 }
 
 TEST(RecordingName, DisplayNames) {

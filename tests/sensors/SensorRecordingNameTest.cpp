@@ -66,8 +66,14 @@ TEST(SensorRecordingName, NamesFromFilePaths) {
     EXPECT_FALSE(avi->parking);
     EXPECT_TRUE(avi->gpsSidecar.empty());
 
+    // A recording of midnight has its sensor files like any other.
+    auto midnight = NameRecording("/card/Record/20190412_000000_NF.MP4");
+    ASSERT_TRUE(midnight);
+    EXPECT_EQ(midnight->time, 0);
+    EXPECT_EQ(midnight->gpsSidecar, "/card/Record/20190412_000000_N.gps");
+
     for (const char* rejected : {"holiday.mp4", "20190412_153010_NF.mov", "19700101_120000_N.mp4",
-                                 "20190412_000000_N.mp4", "20190412_153010_NF"})
+                                 "20261399_996199_NF.mp4", "20190412_153010_NF"})
         EXPECT_FALSE(NameRecording(rejected)) << rejected;
 }
 
