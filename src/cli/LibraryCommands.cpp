@@ -235,7 +235,7 @@ int RunDelete(const DeleteOptions& options) {
                {"not_found", deleted.notFound},
                {"remaining", deleted.remaining}});
     if (!deleted.notFound.empty())
-        return Failure("not deleted (not found in list order): " + deleted.notFound.front());
+        return Failure("not deleted (no such recording): " + deleted.notFound.front());
     if (!deleted.files.failed.empty()) return Failure("some files could not be deleted");
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/Trace.h"
 
@@ -17,10 +19,13 @@ std::string ReasonOf(const std::string& failed) {
     return colon == std::string::npos ? failed : failed.substr(colon + 2);
 }
 
-// Adds a failure for the name when the report of its set holds one.
-void NoteFailure(const std::string& name, const FileSetReport& report,
+// Adds a failure for the name when the report of its set holds one; true when the whole set
+// went through.
+bool NoteFailure(const std::string& name, const FileSetReport& report,
                  std::vector<RecordingFailure>& failures) {
-    if (!report.failed.empty()) failures.push_back({name, ReasonOf(report.failed.front())});
+    if (report.failed.empty()) return true;
+    failures.push_back({name, ReasonOf(report.failed.front())});
+    return false;
 }
 
 }  // namespace
@@ -51,12 +56,13 @@ CopyJobResult CopyRecordings(std::span<const FileEntry* const> entries,
     for (const FileEntry* entry : entries) {
         if (!entry) continue;
         FileSetReport report = CopyFileSet(*entry, source, destination);
+        bool whole = false;
         if (!source.Find(entry->FileName()))  // sidecars may be missing; the recording not
             result.failures.push_back({entry->name, std::strerror(ENOENT)});
         else
-            NoteFailure(entry->name, report, result.failures);
+            whole = NoteFailure(entry->name, report, result.failures);
         result.files.Append(report);
-        result.done.push_back(entry->name);
+        if (whole) result.done.push_back(entry->name);  // done only when every file is
         if (progress) progress->Step(entry->name);
     }
     return result;
@@ -68,25 +74,27 @@ DeleteJobResult DeleteRecordings(CFileList& list, std::span<const std::string> n
     DeleteJobResult result;
     result.dayMap = std::make_unique<DayMap>();
     FolderNames folder(recordFolder);
-    std::size_t nextName = 0;
+    // The names in any order, each matching one entry at most.
+    std::unordered_set<std::string_view> wanted(names.begin(), names.end());
     std::uint32_t listIndex = 0;
     for (FileEntry* entry = list.head(); entry;) {
         FileEntry* following = entry->next;
-        if (nextName < names.size() && entry->name == names[nextName]) {
+        if (wanted.erase(entry->name) > 0) {
             FileSetReport report = DeleteFileSet(*entry, folder);
-            NoteFailure(entry->name, report, result.failures);
+            const bool whole = NoteFailure(entry->name, report, result.failures);
             result.files.Append(report);
-            result.done.push_back(entry->name);
+            if (progress) progress->Step(entry->name);
+            if (whole) result.done.push_back(entry->name);  // done only when every file is
             result.removedEntries.push_back(list.Unlink(entry));
-            if (progress) progress->Step(names[nextName]);
-            ++nextName;
-        } else {
-            ++result.remaining;
-            if (filter.Passes(*entry)) result.dayMap->Add(*entry, listIndex++);
+            entry = following;
+            continue;
         }
+        ++result.remaining;
+        if (filter.Passes(*entry)) result.dayMap->Add(*entry, listIndex++);
         entry = following;
     }
-    result.notFound.assign(names.begin() + static_cast<std::ptrdiff_t>(nextName), names.end());
+    for (const std::string& name : names)
+        if (wanted.erase(name) > 0) result.notFound.push_back(name);
     return result;
 }
 

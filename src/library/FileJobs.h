@@ -59,7 +59,7 @@ struct RecordingFailure {
 };
 
 struct CopyJobResult {
-    std::vector<std::string> done;  // names copied, in order
+    std::vector<std::string> done;  // names copied with all their files, in order
     FileSetReport files;
     std::vector<RecordingFailure> failures;
 };
@@ -71,8 +71,8 @@ CopyJobResult CopyRecordings(std::span<const FileEntry* const> entries,
                              ProgressCounter* progress = nullptr);
 
 struct DeleteJobResult {
-    std::vector<std::string> done;      // names deleted, in list order
-    std::vector<std::string> notFound;  // names that matched no entry in list order
+    std::vector<std::string> done;      // names deleted with all their files, in list order
+    std::vector<std::string> notFound;  // names that matched no entry, in the order given
     FileSetReport files;
     std::vector<RecordingFailure> failures;
     // The day map of the entries that remain and pass the filter, and their count.
@@ -83,8 +83,8 @@ struct DeleteJobResult {
     std::vector<std::unique_ptr<FileEntry>> removedEntries;
 };
 
-// Walks the list and the names (both in list order): deletes the file set of each entry whose
-// name is the next name, unlinks the entry, and builds the new day map of the others.
+// Deletes the file set of each entry named (the names in any order, each matching one entry),
+// unlinks those entries, and builds the new day map of the others.
 DeleteJobResult DeleteRecordings(CFileList& list, std::span<const std::string> names,
                                  const std::filesystem::path& recordFolder,
                                  const ListFilter& filter, ProgressCounter* progress = nullptr);

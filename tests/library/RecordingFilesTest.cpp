@@ -135,14 +135,29 @@ TEST_F(FileJobsTest, DeleteRebuildsTheDayMapOfTheFilteredRemainder) {
     EXPECT_FALSE(result.dayMap->head()->hours[15]);
 }
 
-TEST_F(FileJobsTest, NamesOutOfListOrderAreReportedNotDeleted) {
-    Write({"20190412_153010_NF.mp4", "20190411_100000_NF.mp4"});
+TEST_F(FileJobsTest, NamesAreFoundInAnyOrderAndUnknownOnesReported) {
+    Write({"20190412_153010_NF.mp4", "20190411_100000_NF.mp4", "20190410_100000_NF.mp4"});
     Scan();
-    const std::string names[] = {"20190411_100000_NF", "20190412_153010_NF"};
+    const std::string names[] = {"20190411_100000_NF", "20190409_000000_NF", "20190412_153010_NF",
+                                 "20190411_100000_NF"};
     DeleteJobResult result = DeleteRecordings(list_, names, record_.path(), ListFilter{});
-    EXPECT_EQ(result.done, std::vector<std::string>{"20190411_100000_NF"});
-    EXPECT_EQ(result.notFound, std::vector<std::string>{"20190412_153010_NF"});
-    EXPECT_EQ(FilesOf(record_.path()), std::vector<std::string>{"20190412_153010_NF.mp4"});
+    EXPECT_EQ(result.done, (std::vector<std::string>{"20190412_153010_NF", "20190411_100000_NF"}));
+    EXPECT_EQ(result.notFound, std::vector<std::string>{"20190409_000000_NF"});
+    EXPECT_EQ(FilesOf(record_.path()), std::vector<std::string>{"20190410_100000_NF.mp4"});
+    EXPECT_EQ(result.remaining, 1);
+}
+
+// A file of the set that cannot be copied (a folder stands where its copy would go) keeps the
+// recording out of "done".
+TEST_F(FileJobsTest, ACopiedRecordingIsDoneOnlyWhenAllItsFilesAre) {
+    Write({"20190412_153010_NF.mp4", "20190412_153010_N.3gf", "20190411_100000_NF.mp4"});
+    std::filesystem::create_directories(destination_ / "20190412_153010_N.3gf" / "inside");
+    Scan();
+    const FileEntry* entries[] = {Entry("20190412_153010_NF"), Entry("20190411_100000_NF")};
+    CopyJobResult copied = CopyRecordings(entries, record_.path(), destination_.path());
+    EXPECT_EQ(copied.done, std::vector<std::string>{"20190411_100000_NF"});
+    ASSERT_EQ(copied.failures.size(), 1u);
+    EXPECT_EQ(copied.failures[0].name, "20190412_153010_NF");
 }
 
 TEST_F(FileJobsTest, FilesThatCannotBeDeletedAreReportedAndTheJobGoesOn) {
@@ -157,6 +172,8 @@ TEST_F(FileJobsTest, FilesThatCannotBeDeletedAreReportedAndTheJobGoesOn) {
     }
     EXPECT_EQ(result.files.failed.size(), 2u);
     EXPECT_TRUE(result.files.touched.empty());
+    EXPECT_TRUE(result.done.empty());  // nothing went: nothing is done
+    EXPECT_EQ(result.failures.size(), 2u);
     EXPECT_EQ(FilesOf(record_.path()).size(), 2u);
 }
 
@@ -205,6 +222,7 @@ TEST_F(FileJobsTest, CopyThatCannotWriteReportsAndKeepsTheEarlierCopy) {
     CopyJobResult missing = CopyRecordings(entries, record_.path(), destination_ / "nowhere");
     EXPECT_EQ(missing.files.failed.size(), 1u);
     EXPECT_TRUE(missing.files.touched.empty());
+    EXPECT_TRUE(missing.done.empty());
 
     test::WriteFileBytes(destination_ / "20190412_153010_NF.mp4", "older copy");
     CopyJobResult locked;
