@@ -89,7 +89,10 @@ std::optional<CameraConfig> LoadCameraConfig(const std::filesystem::path& settin
                                              int firmwareVersion) {
     std::optional<std::string> bytes = ReadWholeFile(settingsFile);
     if (!bytes) return std::nullopt;
-    const IniFile file = IniFile::FromBytes(*bytes);
+    // A mark left in place (a card read without being written) is skipped here as well.
+    std::string_view text(*bytes);
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    const IniFile file = IniFile::FromBytes(text);
     CameraConfig config{};
     for (const ConfigSection& section : ConfigSections())
         for (const ConfigKey& key : section.loadOrder)

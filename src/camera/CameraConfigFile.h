@@ -18,10 +18,10 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // the file cannot be read, holds fewer than 4 bytes, or cannot be rewritten.
 bool StripByteOrderMark(const std::filesystem::path& settingsFile);
 
-// Reads every key into a zeroed record; "LockEvent" and "OverwriteLock" only from firmware
-// version number 1001 on. Integers keep the low bits of their field's width, texts are cut to
-// their field on a UTF-8 character boundary, an "ap_pw" that does not decode leaves the
-// password empty. Nothing when the file cannot be read.
+// Reads every key into a zeroed record (a byte-order mark before the first line is skipped);
+// "LockEvent" and "OverwriteLock" only from firmware version number 1001 on. Integers keep the low
+// bits of their field's width, texts are cut to their field on a UTF-8 character boundary, an
+// "ap_pw" that does not decode leaves the password empty. Nothing when the file cannot be read.
 std::optional<CameraConfig> LoadCameraConfig(const std::filesystem::path& settingsFile,
                                              int firmwareVersion);
 

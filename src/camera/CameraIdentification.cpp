@@ -123,10 +123,14 @@ std::optional<CardIdentity> IdentifyCard(const std::filesystem::path& cardRoot) 
     return IdentifyOtherModel(OtherModelFilePath(cardRoot));
 }
 
-std::optional<SettingsIdentity> IdentifySettings(const std::filesystem::path& cardRoot) {
+std::optional<SettingsIdentity> IdentifySettings(const std::filesystem::path& cardRoot,
+                                                 SettingsUse use) {
     if (cardRoot.empty()) return std::nullopt;
     const std::filesystem::path versionFile = VersionFilePath(cardRoot);
-    if (!IsReadableAndWritable(versionFile)) return std::nullopt;
+    const bool usable = use == SettingsUse::Edit ? IsReadableAndWritable(versionFile)
+                                                 : std::filesystem::is_regular_file(versionFile) &&
+                                                       ::access(versionFile.c_str(), R_OK) == 0;
+    if (!usable) return std::nullopt;
 
     const IniFile file = ReadVersionFile(versionFile);
     SettingsIdentity identity;

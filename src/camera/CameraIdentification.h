@@ -40,9 +40,13 @@ struct SettingsIdentity {
     std::string title;     // model cut, two blanks and "V%d.%03d"
 };
 
-// Accepts a card whose version file is readable and writable and names one of the models the
-// settings dialog knows; nothing otherwise.
-std::optional<SettingsIdentity> IdentifySettings(const std::filesystem::path& cardRoot);
+// What the settings are opened for: reading them never needs write access; editing does.
+enum class SettingsUse { Read, Edit };
+
+// Accepts a card whose version file names one of the models the settings dialog knows and is
+// readable (and, to edit, writable); nothing otherwise.
+std::optional<SettingsIdentity> IdentifySettings(const std::filesystem::path& cardRoot,
+                                                 SettingsUse use = SettingsUse::Edit);
 
 // Readable and writable by this process and not marked read-only (no write permission bit at
 // all), so a write-protected card or file is refused even for a privileged user.

@@ -230,18 +230,19 @@ struct OpenedSettings {
     CameraConfig config;
 };
 
+// Reading leaves the card as it is: a write-protected card is read like any other, and a
+// byte-order mark is skipped in memory instead of being stripped from the file.
 std::optional<OpenedSettings> OpenSettings(const std::string& root, std::string& error) {
-    std::optional<SettingsIdentity> identity = IdentifySettings(root);
+    std::optional<SettingsIdentity> identity = IdentifySettings(root, SettingsUse::Read);
     if (!identity) {
         error =
-            "the card's camera is not one whose settings can be edited (version file "
-            "missing, not writable, or another model)";
+            "the card's camera is not one whose settings this viewer knows (version file "
+            "missing, unreadable, or another model)";
         return std::nullopt;
     }
     const std::filesystem::path settingsFile = SettingsFilePath(root);
-    std::optional<CameraConfig> config;
-    if (StripByteOrderMark(settingsFile))
-        config = LoadCameraConfig(settingsFile, identity->descriptor.firmwareVersion);
+    std::optional<CameraConfig> config =
+        LoadCameraConfig(settingsFile, identity->descriptor.firmwareVersion);
     if (!config) {
         error = "cannot read the camera's settings file " + settingsFile.string();
         return std::nullopt;
@@ -299,6 +300,9 @@ int CameraPut(const std::string& root, const std::string& inputName) {
     std::optional<std::vector<Change>> changes = CheckInput(*objects, firmware, error);
     if (!changes) return Failure(error);
 
+    // The file is rewritten line by line: a byte-order mark must not stay before its first one.
+    if (!StripByteOrderMark(SettingsFilePath(root)))
+        return Failure("cannot read the camera's settings file " + SettingsFilePath(root).string());
     std::optional<OpenedSettings> opened = OpenSettings(root, error);
     if (!opened) return Failure(error);
     const CameraConfig loaded = opened->config;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "camera/CameraCard.h"
@@ -75,7 +76,7 @@ TEST(KxcardCamera, GetPrintsEveryKeyOfTheRecord) {
         << result.out;
 }
 
-TEST(KxcardCamera, GetOnOldFirmwareLeavesOutTheLockKeysAndStripsTheMark) {
+TEST(KxcardCamera, GetOnOldFirmwareLeavesOutTheLockKeysAndReadsPastTheMark) {
     CameraCard card;
     card.WriteVersion(test::VersionText("VO KX-TMQ4A", "1.000", "sg"));
     card.WriteSettings("\xEF\xBB\xBF" + test::FullSettingsText());
@@ -85,6 +86,27 @@ TEST(KxcardCamera, GetOnOldFirmwareLeavesOutTheLockKeysAndStripsTheMark) {
               std::string::npos);
     EXPECT_EQ(result.out.find("LockEvent"), std::string::npos);
     EXPECT_NE(result.out.find("\"RecordTime\":1,\"NormalRecord\":1"), std::string::npos);
+    // Reading writes nothing: the mark stays in the file.
+    EXPECT_EQ(card.Settings(), "\xEF\xBB\xBF" + test::FullSettingsText());
+}
+
+// A write-protected card (no write bit on its files) is read as it is; only put refuses it.
+TEST(KxcardCamera, GetReadsAWriteProtectedCardAndPutRefusesIt) {
+    CameraCard card;
+    MakeDemoCard(card);
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    for (const std::filesystem::path& file : {card.versionFile(), card.settingsFile()})
+        std::filesystem::permissions(file, readOnly);
+    auto result = Kx({"camera", "get", card.root().string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("{\"accepted\":1,\"title\":\"KX-TMQ4  V1.002\"", 0), 0u)
+        << result.out;
+
+    test::TempDir input;
+    test::WriteFileBytes(input / "in.json", "{\"Tab3\":{\"VOLUME\":2}}");
+    result = Kx({"camera", "put", card.root().string(), (input / "in.json").string()});
+    EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(card.Settings(), test::FullSettingsText());
 }
 
