@@ -1,6 +1,7 @@
 // Sequential output of a movie: the file header with the camera's metadata, and samples with
 // their sample records.
 #include <cstring>
+#include <string_view>
 
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
@@ -60,9 +61,13 @@ bool WriteFileHeader(Mp4Output& out, MP4FILE& description, const MP4FILE& source
 
     std::size_t free = head.Open(FourCC("free"));
     std::size_t cprt = head.Open(FourCC("cprt"));
-    if (source.cprt.box.pos && source.cprt.text[0]) {
+    // The box holds one space and the text; the source's text already begins with that space,
+    // so it is written once however often a clip is exported again.
+    std::string_view vendor(source.cprt.text, strnlen(source.cprt.text, kCprtTextCapacity - 1));
+    while (vendor.starts_with(' ')) vendor.remove_prefix(1);
+    if (source.cprt.box.pos && !vendor.empty()) {
         head.U8(' ');
-        head.Bytes(source.cprt.text, strnlen(source.cprt.text, kCprtTextCapacity - 1));
+        head.Bytes(vendor.data(), vendor.size());
     } else {
         head.U8(' ');
         head.Bytes(kBuiltInVendorText, sizeof kBuiltInVendorText - 1);

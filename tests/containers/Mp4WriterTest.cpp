@@ -246,6 +246,26 @@ TEST(Mp4Export, Ranges) {
     EXPECT_EQ(silent.bytes.find("kvso"), std::string::npos);
 }
 
+// The vendor text keeps its one leading space through exports of exports.
+TEST(Mp4Export, TheVendorTextKeepsOneLeadingSpace) {
+    KX_REQUIRE_PEERS();
+    test::TempDir dir;
+    std::filesystem::path source = dir / "src.mp4";
+    test::WriteSmallRecording(source, demo::RecordingSpec{});
+    ParsedPair original;
+    ASSERT_EQ(ValidMP4(source, original.files, false), 1);
+    const std::string text = original.files[0].cprt.text;
+    ASSERT_EQ(text.rfind(" ", 0), 0u) << text;
+    for (int round = 1; round <= 3; ++round) {
+        std::filesystem::path out = dir / ("out" + std::to_string(round) + ".mp4");
+        ASSERT_EQ(RunExport(source, out, 0, 1, false).ok, 1);
+        ParsedPair written;
+        ASSERT_EQ(ValidMP4(out, written.files, false), 1);
+        EXPECT_EQ(std::string(written.files[0].cprt.text), text) << "export " << round;
+        source = out;
+    }
+}
+
 TEST(Mp4Export, LaterLayoutSourceAndSecondMovie) {
     KX_REQUIRE_PEERS();
     test::TempDir dir;
