@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kx::cli {
 
@@ -24,7 +26,15 @@ int CommandLine::Run(int argc, char** argv) {
         std::fputs(app_.help().c_str(), stderr);
         return 2;
     }
-    const std::string command = argv[1];
+    std::string command = argv[1];
+    // --version is the version command, as users of other tools type it.
+    std::vector<char*> words(argv, argv + argc);
+    static char versionCommand[] = "version";
+    if (command == "--version") {
+        words[1] = versionCommand;
+        command = versionCommand;
+        argv = words.data();
+    }
     if (command == "help") {
         std::fputs(app_.help().c_str(), stdout);
         return 0;

@@ -1,5 +1,6 @@
 #include "cli/LibraryCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -34,11 +35,18 @@ bool IsFolder(const std::string& path) {
     return std::filesystem::is_directory(path, error);
 }
 
-// Scans the folder into the list; false (with a message) when it is not a folder.
-bool ScanOrFail(CFileList& list, const std::string& folder, ScanResult& result) {
+// Scans the folder into the list; false (with a message) when it is not a folder. A card's
+// root stands for its record folder, which then replaces the folder given.
+bool ScanOrFail(CFileList& list, std::string& folder, ScanResult& result) {
     if (!IsFolder(folder)) return false;
+    folder = RecordFolderMeant(folder).string();
     result = ScanFolder(list, folder);
     return true;
+}
+
+// A recording's name as given, with or without its file's extension.
+std::string RecordingNameGiven(const std::string& name) {
+    return SchemeOfFileName(name) >= 0 ? name.substr(0, name.size() - kExtensionLength) : name;
 }
 
 void AppendNumber(std::string& out, std::int64_t value) {
@@ -96,7 +104,7 @@ struct ScanOptions {
 };
 
 int RunScan(const ScanOptions& options) {
-    const std::string& folder = options.folder;
+    std::string folder = options.folder;
     CFileList list;
     ScanResult result;
     if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
@@ -118,12 +126,16 @@ int RunScan(const ScanOptions& options) {
         }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    PrintJson({{"count", result.count}, {"dates", result.dates}});
+    // Each day once, oldest first (the scan's own array keeps a day once per run of it).
+    std::vector<std::int32_t> days = result.dates;
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    PrintJson({{"count", result.count}, {"dates", days}});
     std::fflush(stdout);
     return 0;
 }
 
-int RunDayMap(const std::string& folder) {
+int RunDayMap(std::string folder) {
     CFileList list;
     ScanResult result;
     if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
@@ -200,15 +212,16 @@ int RunCopy(const CopyOptions& options) {
     if (!IsFolder(options.destination)) return Failure("not a folder: " + options.destination);
     CFileList list;
     ScanResult result;
-    if (!ScanOrFail(list, options.folder, result))
-        return Failure("not a folder: " + options.folder);
+    std::string folder = options.folder;
+    if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
+    const std::string name = RecordingNameGiven(options.name);
     const FileEntry* found = nullptr;
     for (const FileEntry* entry = list.head(); entry && !found; entry = entry->next)
-        if (entry->name == options.name) found = entry;
-    if (!found) return Failure("no recording named " + options.name + " in " + options.folder);
+        if (entry->name == name) found = entry;
+    if (!found) return Failure("no recording named " + options.name + " in " + folder);
 
     const FileEntry* entries[] = {found};
-    CopyJobResult copied = CopyRecordings(entries, options.folder, options.destination);
+    CopyJobResult copied = CopyRecordings(entries, folder, options.destination);
     PrintJson({{"done", copied.done},
                {"files", PathArray(copied.files.touched)},
                {"replaced", PathArray(copied.files.replaced)},
@@ -225,10 +238,12 @@ struct DeleteOptions {
 int RunDelete(const DeleteOptions& options) {
     CFileList list;
     ScanResult result;
-    if (!ScanOrFail(list, options.folder, result))
-        return Failure("not a folder: " + options.folder);
+    std::string folder = options.folder;
+    if (!ScanOrFail(list, folder, result)) return Failure("not a folder: " + folder);
 
-    DeleteJobResult deleted = DeleteRecordings(list, options.names, options.folder, ListFilter{});
+    std::vector<std::string> names;
+    for (const std::string& name : options.names) names.push_back(RecordingNameGiven(name));
+    DeleteJobResult deleted = DeleteRecordings(list, names, folder, ListFilter{});
     PrintJson({{"done", deleted.done},
                {"files", PathArray(deleted.files.touched)},
                {"failed", deleted.files.failed},
@@ -247,14 +262,17 @@ void AddLibraryCommands(CommandLine& line) {
     CLI::App* command =
         line.Add(line.root(), "scan", "List the recordings of a folder, newest first",
                  [scan] { return RunScan(*scan); });
-    command->add_option("DIR", scan->folder, "the folder")->required();
+    command->add_option("DIR", scan->folder, "the folder (a card's root: its record folder)")
+        ->required();
     command->add_flag("--probe", scan->probe, "read each recording's duration");
-    command->add_flag("--summary", scan->summaryOnly, "print only the count and the dates");
+    command->add_flag("--summary", scan->summaryOnly,
+                      "print only the count and the days with recordings (each once)");
 
     auto dayMap = std::make_shared<std::string>();
     command = line.Add(line.root(), "daymap", "Print the days and hours with recordings",
                        [dayMap] { return RunDayMap(*dayMap); });
-    command->add_option("DIR", *dayMap, "the folder")->required();
+    command->add_option("DIR", *dayMap, "the folder (a card's root: its record folder)")
+        ->required();
 
     auto cards = std::make_shared<CardsOptions>();
     command = line.Add(line.root(), "cards", "List the camera cards among the removable volumes",
@@ -268,14 +286,18 @@ void AddLibraryCommands(CommandLine& line) {
     command = line.Add(line.root(), "copy", "Copy a recording with its sidecars into DEST",
                        [copy] { return RunCopy(*copy); });
     command->add_option("DIR", copy->folder, "the recordings' folder")->required();
-    command->add_option("NAME", copy->name, "the recording's file name")->required();
+    command->add_option("NAME", copy->name, "the recording's name, with or without its extension")
+        ->required();
     command->add_option("DEST", copy->destination, "the destination folder")->required();
 
     auto remove = std::make_shared<DeleteOptions>();
     command = line.Add(line.root(), "delete", "Delete recordings with their sidecars",
                        [remove] { return RunDelete(*remove); });
     command->add_option("DIR", remove->folder, "the recordings' folder")->required();
-    command->add_option("NAME", remove->names, "the recordings' file names")->required();
+    command
+        ->add_option("NAME", remove->names,
+                     "the recordings' names, with or without their extension, in any order")
+        ->required();
 }
 
 }  // namespace kx::cli

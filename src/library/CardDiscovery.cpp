@@ -42,6 +42,14 @@ std::filesystem::path CardRecordFolder(const std::filesystem::path& root, int fo
     return root;
 }
 
+std::filesystem::path RecordFolderMeant(const std::filesystem::path& folder) {
+    if (IsDirectory(folder / kCardFolderName / kRecordFolderName))
+        return folder / kCardFolderName / kRecordFolderName;
+    if (folder.filename() == kCardFolderName && IsDirectory(folder / kRecordFolderName))
+        return folder / kRecordFolderName;
+    return folder;
+}
+
 int CardFormOfRoot(const std::filesystem::path& root) {
     return !root.empty() && IsDirectory(root / kCardFolderName) ? kCardFormFolder : kCardFormRoot;
 }

@@ -33,6 +33,9 @@ inline constexpr int kCardActionRefresh = 3;           // only refresh the tool 
 int RecognizeCard(const std::filesystem::path& root);
 // <root>/KX-TMQ4/Record for form 0, the root itself for form 1.
 std::filesystem::path CardRecordFolder(const std::filesystem::path& root, int form);
+// The record folder a user means by a folder: a card's root (or its KX-TMQ4 folder) stands for
+// the record folder inside it; any other folder is itself.
+std::filesystem::path RecordFolderMeant(const std::filesystem::path& folder);
 // Form of a card for the card change message: 0 when its card folder exists, else 1.
 int CardFormOfRoot(const std::filesystem::path& root);
 // Whether the folder lies on the volume (the folder is the root or inside it).

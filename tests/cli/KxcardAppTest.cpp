@@ -7,9 +7,11 @@ namespace kx {
 namespace {
 
 TEST(Kxcard, VersionPrintsOneJsonObject) {
-    auto result = test::RunProcess(kx::test::KxcardPath(), {"version"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "{\"program\":\"KX-TMQ4_Viewer\",\"version\":\"1.05\"}\n");
+    for (const char* word : {"version", "--version"}) {
+        auto result = test::RunProcess(kx::test::KxcardPath(), {word});
+        EXPECT_EQ(result.exitCode, 0) << word;
+        EXPECT_EQ(result.out, "{\"program\":\"KX-TMQ4_Viewer\",\"version\":\"1.05\"}\n") << word;
+    }
 }
 
 TEST(Kxcard, TextPrintsTheLookupWithItsLineBreaks) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,14 @@ namespace kx {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> FileNamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -127,6 +136,42 @@ TEST(KxcardLibrary, CopyAndDeleteFileSets) {
                   R"(20190412_153010_NR.mp4"],"failed":[],"not_found":[],"remaining":0})"
                   "\n");
     EXPECT_TRUE(fs::is_empty(record.path()));
+}
+
+// A card's root stands for its record folder; names come with or without their extension and
+// in any order; the summary lists each day once.
+TEST(KxcardLibrary, CommandsTakeCardsAndNamesAsTheUserGivesThem) {
+    test::TempDir card, destination;
+    const fs::path record = card / "KX-TMQ4" / "Record";
+    fs::create_directories(record);
+    for (const char* name :
+         {"20190410_100000_NF.mp4", "20190412_153010_NF.mp4", "20190411_100000_NF.mp4",
+          "20190412_100000_NF.mp4", "20190410_090000_NF.mp4"})
+        test::WriteFileBytes(record / name, name);
+    const std::string root = card.path().string();
+
+    test::ProcessResult summary =
+        test::RunProcess(kx::test::KxcardPath(), {"scan", root, "--summary"});
+    ASSERT_EQ(summary.exitCode, 0) << summary.err;
+    EXPECT_EQ(summary.out, R"({"count":5,"dates":[20190410,20190411,20190412]})"
+                           "\n");
+    test::ProcessResult days = test::RunProcess(kx::test::KxcardPath(), {"daymap", root});
+    EXPECT_EQ(Lines(days.out).size(), 3u) << days.out;
+
+    test::ProcessResult copied =
+        test::RunProcess(kx::test::KxcardPath(),
+                         {"copy", root, "20190412_153010_NF.mp4", destination.path().string()});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err;
+    EXPECT_TRUE(fs::exists(destination / "20190412_153010_NF.mp4"));
+
+    test::ProcessResult deleted = test::RunProcess(
+        kx::test::KxcardPath(),
+        {"delete", root, "20190410_090000_NF.MP4", "20190412_153010_NF", "20190411_100000_NF"});
+    ASSERT_EQ(deleted.exitCode, 0) << deleted.err;
+    EXPECT_NE(deleted.out.find(R"("not_found":[],"remaining":2})"), std::string::npos)
+        << deleted.out;
+    EXPECT_EQ(FileNamesIn(record),
+              (std::vector<std::string>{"20190410_100000_NF.mp4", "20190412_100000_NF.mp4"}));
 }
 
 TEST(KxcardLibrary, NamesThatAreNotUtf8PrintAsValidJson) {
