@@ -13,11 +13,13 @@
 #include "camera/CameraConfigKeys.h"
 #include "camera/CameraIdentification.h"
 #include "camera/CameraPaths.h"
+#include "camera/ConfigValueRules.h"
 #include "camera/CredentialProtection.h"
 #include "cli/HelperPrograms.h"
 #include "cli/Json.h"
 #include "cli/JsonSequence.h"
 #include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
 
 namespace kx::cli {
 namespace {
@@ -62,6 +64,7 @@ Json SectionJson(const ConfigSection& section, const CameraConfig& config, int f
 
 // A setting given to "camera put", checked against its field.
 struct Change {
+    std::string_view section;
     const ConfigKey* key = nullptr;
     std::int64_t number = 0;
     std::string text;
@@ -88,6 +91,7 @@ std::optional<Change> CheckValue(const ConfigSection& section, const ConfigKey& 
         return std::nullopt;
     }
     Change change;
+    change.section = section.name;
     change.key = &key;
     bool ok = std::visit(
         [&](auto member) {
@@ -102,10 +106,12 @@ std::optional<Change> CheckValue(const ConfigSection& section, const ConfigKey& 
                     error = where + " must not hold a line break or a zero character";
                     return false;
                 }
-                change.text = std::string(CutUtf8(text, Field::kCapacity));
-                if (change.text.size() != text.size())
-                    Warn(where + " cut to " + std::to_string(change.text.size()) +
-                         " bytes (it holds at most " + std::to_string(Field::kCapacity) + ")");
+                if (text.size() > Field::kCapacity) {
+                    error = where + " holds at most " + std::to_string(Field::kCapacity) +
+                            " bytes (" + std::to_string(text.size()) + " given)";
+                    return false;
+                }
+                change.text = text;
                 return true;
             } else {
                 std::optional<std::int64_t> number = JsonInteger(value);
@@ -214,6 +220,54 @@ bool SectionChanged(const ConfigSection& section, const CameraConfig& before,
     return false;
 }
 
+// Why the changes cannot be written, if they cannot: a new value outside its key's values (a
+// value the file already holds is kept as it is), or a text of the file too long for its field
+// in a section that would be rewritten (it would come back cut short).
+std::optional<std::string> RefusedChange(const std::vector<Change>& changes,
+                                         const CameraConfig& loaded, const CameraConfig& changed,
+                                         unsigned flags,
+                                         const std::filesystem::path& settingsFile) {
+    for (const Change& change : changes) {
+        const bool same = std::visit([&](auto member) { return loaded.*member == changed.*member; },
+                                     change.key->field);
+        if (same) continue;
+        std::optional<std::string> refused;
+        if (std::holds_alternative<std::uint8_t CameraConfig::*>(change.key->field) ||
+            std::holds_alternative<std::int16_t CameraConfig::*>(change.key->field) ||
+            std::holds_alternative<std::uint16_t CameraConfig::*>(change.key->field))
+            refused = RefusedNumber(change.key->name, change.number);
+        else
+            refused = RefusedText(change.key->name, change.text);
+        if (refused)
+            return std::string(change.section) + "." + std::string(change.key->name) + " takes " +
+                   *refused;
+    }
+    const std::optional<IniFile> file = IniFile::Read(settingsFile);
+    if (!file) return std::nullopt;  // the write reports it
+    for (const ConfigSection& section : ConfigSections()) {
+        if (!(flags & section.flag)) continue;
+        for (const ConfigKey& key : section.saveOrder) {
+            if (key.protectedPassword) continue;  // the file holds its protected form
+            const std::size_t capacity = std::visit(
+                [](auto member) -> std::size_t {
+                    using Field =
+                        std::remove_cvref_t<decltype(std::declval<CameraConfig&>().*member)>;
+                    if constexpr (IsFixedText<Field>::value) return Field::kCapacity;
+                    return 0;
+                },
+                key.field);
+            if (capacity == 0) continue;
+            const std::optional<std::string_view> stored = file->Find(section.name, key.name);
+            if (stored && stored->size() > capacity)
+                return std::string(section.name) + "." + std::string(key.name) +
+                       " in the settings file is longer than the " + std::to_string(capacity) +
+                       " bytes it holds; writing " + std::string(section.name) +
+                       " would cut it short";
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadInput(const std::string& name) {
     if (name == "-") {
         std::string bytes((std::istreambuf_iterator<char>(std::cin)),
@@ -300,9 +354,6 @@ int CameraPut(const std::string& root, const std::string& inputName) {
     std::optional<std::vector<Change>> changes = CheckInput(*objects, firmware, error);
     if (!changes) return Failure(error);
 
-    // The file is rewritten line by line: a byte-order mark must not stay before its first one.
-    if (!StripByteOrderMark(SettingsFilePath(root)))
-        return Failure("cannot read the camera's settings file " + SettingsFilePath(root).string());
     std::optional<OpenedSettings> opened = OpenSettings(root, error);
     if (!opened) return Failure(error);
     const CameraConfig loaded = opened->config;
@@ -310,6 +361,12 @@ int CameraPut(const std::string& root, const std::string& inputName) {
     unsigned flags = 0;
     for (const ConfigSection& section : ConfigSections())
         if (SectionChanged(section, loaded, opened->config)) flags |= section.flag;
+    if (std::optional<std::string> refused =
+            RefusedChange(*changes, loaded, opened->config, flags, SettingsFilePath(root)))
+        return Failure(*refused);
+    // The file is rewritten line by line: a byte-order mark must not stay before its first one.
+    if (flags != 0 && !StripByteOrderMark(SettingsFilePath(root)))
+        return Failure("cannot read the camera's settings file " + SettingsFilePath(root).string());
     if (!SaveCameraConfig(SettingsFilePath(root), opened->config, flags, firmware))
         return Failure("cannot write the camera's settings file " +
                        SettingsFilePath(root).string() + "; it is unchanged");

@@ -159,14 +159,21 @@ TEST(KxcardCamera, PutChangesTextsAndThePassword) {
     CameraCard card;
     MakeDemoCard(card);
     test::TempDir dir;
-    // userString holds 20 bytes: the two-byte character that would cross the limit is dropped.
+    // userString holds 20 bytes: a text that does not fit is refused, not cut.
+    test::WriteFileBytes(dir / "long.json",
+                         "{\"Tab3\":{\"userString\":\"ABCDEFGHIJKLMNOPQRS\\u00e9\"}}");
+    auto result = Kx({"camera", "put", card.root().string(), (dir / "long.json").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Tab3.userString holds at most 20 bytes"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(card.Settings(), test::FullSettingsText());
+
     test::WriteFileBytes(dir / "wifi.json",
                          "{\"Wifi\":{\"ap_ssid\":\"road\",\"ap_pw\":\"n\\u00e9w pass\"}}\n"
-                         "{\"Tab3\":{\"userString\":\"ABCDEFGHIJKLMNOPQRS\\u00e9\"}}");
-    auto result = Kx({"camera", "put", card.root().string(), (dir / "wifi.json").string()});
+                         "{\"Tab3\":{\"userString\":\"ABCDEFGHIJKLMNOPQRS\"}}");
+    result = Kx({"camera", "put", card.root().string(), (dir / "wifi.json").string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "{\"written\":[\"Tab3\",\"Wifi\"]}\n");
-    EXPECT_NE(result.err.find("userString"), std::string::npos);  // a warning about the cut
 
     auto got = Kx({"camera", "get", card.root().string(), "--show-password"});
     EXPECT_NE(got.out.find("\"userString\":\"ABCDEFGHIJKLMNOPQRS\""), std::string::npos);
@@ -212,6 +219,13 @@ TEST(KxcardCamera, PutRefusesBadInputAndLeavesTheCardAlone) {
         "{\"Wifi\":{\"ap_ssid\":\"a\\u0000b\"}}",
         "{\"Tab3\":{\"VOLUME\":3}} trailing",
         "{\"Tab3\":{\"VOLUME\":012}}",
+        // Values the field could hold but the camera does not take.
+        "{\"Tab3\":{\"VOLUME\":99}}",
+        "{\"Tab3\":{\"ScheduledRebootTime\":0}}",
+        "{\"Tab2\":{\"MOTIONSENSOR\":6}}",
+        "{\"Tab1\":{\"TimeZone\":945}}",
+        "{\"Tab1\":{\"SetTime\":\"garbage\"}}",
+        "{\"Tab1\":{\"SetTime\":\"202402301200\"}}",
     };
     CameraCard card;
     MakeDemoCard(card);
@@ -224,6 +238,23 @@ TEST(KxcardCamera, PutRefusesBadInputAndLeavesTheCardAlone) {
         EXPECT_EQ(result.out, "") << input;
         EXPECT_EQ(card.Settings(), test::FullSettingsText()) << input;
     }
+
+    test::WriteFileBytes(dir / "volume.json", "{\"Tab3\":{\"VOLUME\":99}}");
+    auto named = Kx({"camera", "put", card.root().string(), (dir / "volume.json").string()});
+    EXPECT_NE(named.err.find("Tab3.VOLUME takes 0..5"), std::string::npos) << named.err;
+
+    // A text of the file longer than its field would come back cut when its section is written.
+    CameraCard longText;
+    longText.WriteVersion(test::VersionText("VO KX-TMQ4A", "1.002"));
+    std::string settings = test::FullSettingsText();
+    const std::size_t at = settings.find("userString=") + std::string_view("userString=").size();
+    settings.insert(at, std::string(100000, 'x'));
+    longText.WriteSettings(settings);
+    test::WriteFileBytes(dir / "other.json", "{\"Tab3\":{\"VOLUME\":2}}");
+    auto cut = Kx({"camera", "put", longText.root().string(), (dir / "other.json").string()});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("Tab3.userString"), std::string::npos) << cut.err;
+    EXPECT_EQ(longText.Settings(), settings);
 
     // Deep nesting is refused, not recursed into without end.
     test::WriteFileBytes(dir / "deep.json", std::string(100000, '['));
