@@ -5,14 +5,15 @@
 // the work on a worker thread while the dialog shows busy and its progress. Closing the busy
 // dialog cancels the job.
 #include <QDialog>
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
-#include "containers/AviFormat.h"
-#include "containers/Mp4File.h"
 #include "library/FileEntry.h"
+#include "player/ExportJob.h"
 #include "player/ExportNames.h"
 
 class QLabel;
