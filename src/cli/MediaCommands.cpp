@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/AviCommands.h"
+#include "cli/ExportCommand.h"
 #include "cli/Json.h"
 #include "containers/AviFormat.h"
 #include "containers/MediaFile.h"
@@ -126,26 +127,6 @@ int RunSamples(const SamplesOptions& options) {
     return 0;
 }
 
-int RunExport(const ExportOptions& options) {
-    if (IsAviPath(options.source)) return RunAviExport(options);
-    if (options.front || options.rear)
-        return UsageError("--front and --rear are for AVI recordings");
-    if (!options.from || !options.to) return UsageError("an MP4 export needs --from S and --to E");
-    const int from = *options.from, to = *options.to;
-    if (to < from) return UsageError("the range ends before it starts");
-    const std::filesystem::path source = options.source;
-    const std::filesystem::path output = options.output;
-    const bool withSound = !options.noSound;
-    Movie movie;
-    if (!ValidMP4(source, movie.files, true))
-        return Failure("not a playable MP4: " + source.string());
-    const RecordingExport result =
-        ExportMp4Recording(source, movie.files, from, to, withSound, output);
-    if (!result.ok) return Failure("export failed: " + result.error);
-    PrintJson({{"ok", true}, {"method", result.copied ? "copy" : "writer"}});
-    return 0;
-}
-
 }  // namespace
 
 void AddMediaCommands(CommandLine& line) {
@@ -163,7 +144,9 @@ void AddMediaCommands(CommandLine& line) {
              std::numeric_limits<std::uint32_t>::max(), "the MP4 track's id");
 
     auto exported = std::make_shared<ExportOptions>();
-    command = line.Add(line.root(), "export", "Copy a time range of a recording into OUT",
+    command = line.Add(line.root(), "export",
+                       "Copy a time range of a recording into OUT (AVI with two cameras: the rear "
+                       "clip beside it, _F_ made _R_ or _R added)",
                        [exported] { return RunExport(*exported); });
     command->add_option("SRC", exported->source, "the recording (.mp4 or .avi)")->required();
     command->add_option("OUT", exported->output, "the file written")->required();
@@ -174,6 +157,10 @@ void AddMediaCommands(CommandLine& line) {
     command->add_flag("--no-sound", exported->noSound, "leave the sound out");
     command->add_flag("--front", exported->front, "AVI: the front camera only");
     command->add_flag("--rear", exported->rear, "AVI: the rear camera only");
+    command->add_flag("--gpx", exported->gpsTrack,
+                      "write the range's GPS track beside OUT (its name with .gpx)");
+    command->add_flag("--overwrite", exported->overwrite,
+                      "replace existing outputs (never a recording of the card read)");
 }
 
 }  // namespace kx::cli

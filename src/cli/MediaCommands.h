@@ -1,6 +1,7 @@
 #pragma once
 // kxcard info FILE; samples FILE [--track N]; export SRC OUT [--from S] [--to E] [--no-sound]
-// [--front] [--rear]. Each serves MP4 and AVI recordings; the file's extension picks the reader.
+// [--front] [--rear] [--gpx] [--overwrite]. Each serves MP4 and AVI recordings; the file's
+// extension picks the reader.
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ struct ExportOptions {
     bool noSound = false;
     bool front = false;
     bool rear = false;
+    bool gpsTrack = false;   // the range's GPS track beside OUT
+    bool overwrite = false;  // an existing OUT (not a recording of the card) is replaced
 };
 
 void AddMediaCommands(CommandLine& line);

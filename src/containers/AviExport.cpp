@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t kCopyBufferSlack = 1024;
 constexpr int kNoStream = -1;
+constexpr std::size_t kProgressEvery = 256;  // index entries between progress reports
 
 // The source stream number of an entry whose id is "0<digit>..", else kNoStream.
 int StreamOf(const AviIndexEntry& entry) {
@@ -52,7 +53,8 @@ bool AviStreamWrite(std::vector<std::uint8_t>& buffer, std::FILE* source,
 }
 
 int ExportAVI(std::FILE* source, const std::filesystem::path& outputPath, const AVIFILEINFO& info,
-              int startSecond, int endSecond, bool withSound, bool firstVideo, bool otherVideo) {
+              int startSecond, int endSecond, bool withSound, bool firstVideo, bool otherVideo,
+              const AviExportProgress& progress) {
     AviFileWriter writer;
     if (!writer.Open(outputPath, source ? fileno(source) : -1)) {
         Trace("ExportAVI", __LINE__, "AVI Open failed. %s\n", writer.error().c_str());
@@ -108,6 +110,10 @@ int ExportAVI(std::FILE* source, const std::filesystem::path& outputPath, const 
     bool copied = true;
     std::size_t written = 0;
     for (; i < count && copied; ++i) {
+        if (progress && i % kProgressEvery == 0 && !progress(static_cast<double>(i) / count)) {
+            Trace("ExportAVI", __LINE__, "AVI export stopped. %s\n", outputPath.c_str());
+            return 0;
+        }
         const int stream = StreamOf(index[i]);
         if (stream == referenceStream && frameTime(++frames) > lastMs) break;
         int target = kNoStream;

@@ -77,7 +77,6 @@ TEST(KxcardAvi, BadInputFailsWithAMessage) {
              {"export", both, out, "--from", "1", "--to", "1"},
              {"export", both, out, "--to", "2"},
              {"export", both, out, "--from", "x"},
-             {"export", both, "x.avi", "--front", "--rear"},
              {"export", both, (dir / "y_R_N.avi").string()},
              {"avi-demo", dir.path().string(), "--seconds", "0"}}) {
         auto result = test::RunProcess(kx::test::KxcardPath(), words);
@@ -85,11 +84,81 @@ TEST(KxcardAvi, BadInputFailsWithAMessage) {
         EXPECT_FALSE(result.err.empty());
     }
     // A rear name that cannot be made leaves no front output behind either.
-    EXPECT_FALSE(std::filesystem::exists("x.avi"));
     EXPECT_FALSE(std::filesystem::exists(dir / "y_R_N.avi"));
     auto info = test::RunProcess(kx::test::KxcardPath(), {"info", junk});
     EXPECT_EQ(info.exitCode, 0);
     EXPECT_EQ(info.out.rfind("{\"playable\":false,", 0), 0u);
+}
+
+// The rear clip is named from OUT's file name by the rule the export dialog uses, never from
+// its folder; a failure of either clip leaves neither.
+TEST(KxcardAvi, TheRearClipIsNamedFromTheFileNameOnly) {
+    test::TempDir dir;
+    auto demo = test::RunProcess(kx::test::KxcardPath(),
+                                 {"avi-demo", dir.path().string(), "--seconds", "1"});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    const std::string both = (dir / "rec1_0001_20190412_090000_F_N.avi").string();
+    struct Case {
+        const char* out;
+        const char* rear;
+    };
+    const Case cases[] = {{"out3/Fx.avi", "out3/Fx_R.avi"},
+                          {"out3/a.avi", "out3/a_R.avi"},
+                          {"clip.avi", "clip_R.avi"},
+                          {"o/front_F_E.avi", "o/front_R_E.avi"}};
+    std::filesystem::create_directories(dir / "out3");
+    std::filesystem::create_directories(dir / "o");
+    for (const Case& c : cases) {
+        const std::string out = (dir / c.out).string(), rear = (dir / c.rear).string();
+        auto result = test::RunProcess(kx::test::KxcardPath(), {"export", both, out});
+        ASSERT_EQ(result.exitCode, 0) << c.out << ": " << result.err;
+        EXPECT_EQ(result.out, "{\"ok\":true,\"method\":\"avi\",\"outputs\":[\"" + out + "\",\"" +
+                                  rear + "\"]}\n");
+        auto probe = test::RunProcess(
+            "/usr/bin/ffprobe",
+            {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", rear});
+        EXPECT_EQ(probe.out, "video\naudio\n") << c.rear;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path().string() + "3RFx.avi"));
+
+    // The rear clip cannot be written (a folder holds its name): no front clip is left.
+    std::filesystem::create_directories(dir / "blocked_R.avi");
+    auto blocked =
+        test::RunProcess(kx::test::KxcardPath(), {"export", both, (dir / "blocked.avi").string()});
+    EXPECT_NE(blocked.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "blocked.avi"));
+}
+
+// An existing output is replaced only with --overwrite; a recording of the card never is.
+TEST(KxcardAvi, ExportReplacesOnlyWhatItMay) {
+    test::TempDir dir;
+    auto demo = test::RunProcess(kx::test::KxcardPath(),
+                                 {"avi-demo", dir.path().string(), "--seconds", "1"});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    const std::string both = (dir / "rec1_0001_20190412_090000_F_N.avi").string();
+    const std::filesystem::path rearOnly = dir / "rec0_0003_20190412_091000_R_N.avi";
+    const std::string card = test::ReadFileBytes(rearOnly);
+    const std::filesystem::path mine = dir / "exports" / "mine.avi";
+    std::filesystem::create_directories(mine.parent_path());
+    test::WriteFileBytes(mine, "the user's file");
+    // OUT whose rear clip would be the card's rear-only recording.
+    const std::string onCard = (dir / "rec0_0003_20190412_091000_F_N.avi").string();
+    for (auto words :
+         std::vector<std::vector<std::string>>{{"export", both, onCard},
+                                               {"export", both, onCard, "--overwrite"},
+                                               {"export", both, mine.string(), "--front"}}) {
+        auto result = test::RunProcess(kx::test::KxcardPath(), words);
+        EXPECT_NE(result.exitCode, 0) << words[2];
+        EXPECT_NE(result.err.find("export refused"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(test::ReadFileBytes(rearOnly), card);
+    EXPECT_FALSE(std::filesystem::exists(onCard));
+    EXPECT_EQ(test::ReadFileBytes(mine), "the user's file");
+
+    auto replaced = test::RunProcess(kx::test::KxcardPath(),
+                                     {"export", both, mine.string(), "--front", "--overwrite"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_NE(test::ReadFileBytes(mine), "the user's file");
 }
 
 }  // namespace

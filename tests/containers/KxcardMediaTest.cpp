@@ -225,7 +225,8 @@ TEST_F(DemoCard, SamplesAndExport) {
     };
     for (const Case& c : cases) {
         auto target = out / "cut.mp4";
-        std::vector<std::string> words = {"export", source.string(), target.string()};
+        std::vector<std::string> words = {"export", source.string(), target.string(),
+                                          "--overwrite"};
         words.insert(words.end(), c.range.begin(), c.range.end());
         auto result = test::RunProcess(kx::test::KxcardPath(), words);
         ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -375,6 +375,21 @@ TEST_F(ExportDialogTest, TwoCameraAviGoesToAFrontAndARearFile) {
     EXPECT_TRUE(messages_.empty());
 }
 
+// Both names are asked for before anything is written: a rear clip that cannot be written
+// leaves no front clip either.
+TEST_F(ExportDialogTest, ARearClipThatCannotBeWrittenLeavesNoFrontClip) {
+    const std::string name = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
+    WriteAvi(name, true);
+    fs::create_directories(out_ / "taken_R_N.avi");  // a folder holds the rear clip's name
+    answers_ = {out_ / "front_F_N.avi", out_ / "taken_R_N.avi"};
+    CExportDlg dialog(Entry(name, 1, 0), settings_, 1, nullptr, Hooks());
+    dialog.OnOk();
+    EXPECT_FALSE(dialog.lastExportOk());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+    EXPECT_EQ(FilesIn(out_), std::vector<fs::path>{out_ / "taken_R_N.avi"});
+}
+
 TEST_F(ExportDialogTest, CameraBoxesNeverBothClearAndAreFixedForOneCamera) {
     const std::string both = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
     WriteAvi(both, true);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/export/ExportNames.h"
+#include "player/ExportNames.h"
 
 namespace kx {
 namespace {
@@ -30,10 +30,28 @@ TEST(ExportNames, ProposedNamesFollowTheNewStartAndKeepTheSuffix) {
             << c.name << " +" << c.startSecond;
 }
 
-TEST(ExportNames, RearPathAndTexts) {
-    EXPECT_EQ(RearOutputPath("/out/mov0_0000_20240101_120000_F_N.avi"),
-              "/out/mov0_0000_20240101_120000_R_N.avi");
-    EXPECT_EQ(RearOutputPath("a.avi"), "a.avi");  // too short to hold a camera letter
+// The rear clip is named from the file name only; the folder never takes part.
+TEST(ExportNames, RearOutputIsNamedFromTheFileNameOnly) {
+    struct Case {
+        const char* front;
+        const char* rear;
+    };
+    const Case cases[] = {
+        {"/out/mov0_0000_20240101_120000_F_N.avi", "/out/mov0_0000_20240101_120000_R_N.avi"},
+        {"mov0_0000_20240101_120000_F_E.avi", "mov0_0000_20240101_120000_R_E.avi"},
+        {"out3/Fx.avi", "out3/Fx_R.avi"},  // not "out3RFx.avi" beside the folder
+        {"out3/a.avi", "out3/a_R.avi"},
+        {"a.avi", "a_R.avi"},
+        {"clip.avi", "clip_R.avi"},  // not "cRip.avi"
+        {"/o_F_1/clip.mp4", "/o_F_1/clip_R.mp4"},
+        {"front_F_N.AVI", "front_R_N.AVI"},
+        {"noext", "noext_R"},
+        {"x_R_N.avi", "x_R_N.avi"},  // already the rear camera's name: no name of its own
+    };
+    for (const Case& c : cases) EXPECT_EQ(RearOutputPath(c.front), c.rear) << c.front;
+}
+
+TEST(ExportNames, Texts) {
     EXPECT_EQ(StartTimeText(*RecordingStart(20240229, 235959)), "2024-02-29 23:59:59");
     EXPECT_FALSE(RecordingStart(20241301, 120000));
     EXPECT_FALSE(RecordingStart(20240101, 246000));

@@ -10,12 +10,8 @@
 
 #include "base/LanguageTable.h"
 #include "base/ViewerSettings.h"
-#include "containers/AviExport.h"
-#include "containers/AviReader.h"
-#include "containers/Mp4Writer.h"
 #include "platform/AtomicFile.h"
 #include "platform/Trace.h"
-#include "player/SegmentGpx.h"
 #include "ui/skin/BusyTask.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnChkBut.h"
@@ -42,6 +38,7 @@ constexpr int kButtonGap = 8;
 constexpr int kProgressHeight = 6;
 constexpr int kChannelColumn = 150;
 constexpr int kMinButtonWidth = 84;
+constexpr int kProgressSteps = 1000;
 
 QString Label(const char* key) {
     return LanguageText(key, kSectionTooltip);
@@ -81,7 +78,6 @@ CExportDlg::CExportDlg(const FileEntry& item, ViewerSettings& settings, int scal
     setObjectName(QStringLiteral("CExportDlg"));
     setAccessibleName(QStringLiteral("CExportDlg"));
     setWindowTitle(Label("export"));
-    for (MP4FILE& file : files_) file.gpsLength = file.accLength = -1;
     container_ = item_.scheme == 1 ? kContainerAvi : kContainerMp4;
     sourcePath_ = settings_.recordFolder() / item_.FileName();
     LoadSource();
@@ -89,27 +85,18 @@ CExportDlg::CExportDlg(const FileEntry& item, ViewerSettings& settings, int scal
     PlaceControls();
 }
 
-CExportDlg::~CExportDlg() {
-    ReleaseMP4(files_[0]);
-    ReleaseMP4(files_[1]);
-}
+CExportDlg::~CExportDlg() = default;
 
 void CExportDlg::LoadSource() {
     if (auto start = RecordingStart(item_.date, item_.time)) {
         startTime_ = *start;
         startKnown_ = true;
     }
-    bool valid = false;
-    if (container_ == kContainerMp4) {
-        valid = ValidMP4(sourcePath_, files_, true) == 1;
-        if (valid) {
-            durationSeconds_ = GetDurationSeconds(files_[0]);
-            if (durationSeconds_ > kMaxExportDurationSeconds) durationSeconds_ = 0;
-        }
-    } else {
-        valid = ValidAVI(sourcePath_, aviInfo_) == 1;
-        if (valid) durationSeconds_ = static_cast<int>(AviDurationSeconds(aviInfo_.mainHeader));
-    }
+    source_ = std::make_unique<ExportSource>(sourcePath_, container_ == kContainerAvi);
+    const bool valid = source_->readable();
+    durationSeconds_ = source_->durationSeconds();
+    if (container_ == kContainerMp4 && durationSeconds_ > kMaxExportDurationSeconds)
+        durationSeconds_ = 0;
     openFailed_ = !valid || !startKnown_ || durationSeconds_ <= 0;
     if (openFailed_)
         Trace("CExportDlg::OnInitDialog", __LINE__, "cannot read %s\n", sourcePath_.c_str());
@@ -180,7 +167,7 @@ void CExportDlg::BuildControls() {
     const bool isAvi = container_ == kContainerAvi;
     front_->setVisible(isAvi);
     rear_->setVisible(isAvi);
-    if (isAvi && aviInfo_.videoStreamCount == 1) {
+    if (isAvi && source_->videoStreamCount() == 1) {
         // One camera in the file: the choice is fixed by the item's camera.
         const bool frontCamera = item_.kindCode < 4;
         front_->SetCheck(frontCamera);
@@ -199,7 +186,7 @@ void CExportDlg::BuildControls() {
     connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
 
     progress_ = new QProgressBar(this);
-    progress_->setRange(0, 0);
+    progress_->setRange(0, kProgressSteps);
     progress_->setTextVisible(false);
     progress_->setAccessibleName(Label("export"));
     progress_->setStyleSheet(
@@ -324,54 +311,50 @@ std::optional<std::filesystem::path> CExportDlg::ChooseSavePath(
     return DesktopSavePath(this, proposed, filter, extension);
 }
 
-bool CExportDlg::ExportAviStream(const std::filesystem::path& output, int start, int end,
-                                 bool rear) {
-    bool ok = false;
-    const bool withSound = !soundOff_->GetCheck();
-    // The rear selection is the file's only stream when it holds one, else the second.
-    const bool firstVideo = !rear || aviInfo_.videoStreamCount == 1;
-    const bool otherVideo = !firstVideo;
-    progress_->show();
-    RunBusy(this, [&] {
-        UniqueFile source = OpenFile(sourcePath_, "rb");
-        if (!source) {
-            Trace("CExportDlg::OnOK", __LINE__, "cannot open %s\n", sourcePath_.c_str());
-            return;
-        }
-        ok = ExportAVI(source.get(), output, aviInfo_, start, end, withSound, firstVideo,
-                       otherVideo) == 1;
-    });
-    progress_->hide();
-    if (!ok) Trace("CExportDlg::OnOK", __LINE__, "ExportAVI failed: %s\n", output.c_str());
-    return ok;
+void CExportDlg::ChooseCameras(ExportRequest& request) {
+    const bool front = front_->GetCheck(), rear = rear_->GetCheck();
+    request.cameras = !rear   ? ExportCameras::kFront
+                      : front ? ExportCameras::kBoth
+                              : ExportCameras::kRear;
+    if (request.cameras != ExportCameras::kBoth || source_->videoStreamCount() < 2) return;
+    // Both names are chosen before anything is written: the pair is put in place as one.
+    std::optional<std::filesystem::path> rearOutput =
+        ChooseSavePath(RearOutputPath(request.output));
+    if (rearOutput && IsSameFile(*rearOutput, sourcePath_)) {
+        Message(LanguageText("error_invalid_parameter", kSectionTooltip), kMsgBoxExclamation);
+        rearOutput.reset();
+    }
+    if (rearOutput)
+        request.rearOutput = *rearOutput;
+    else
+        request.cameras = ExportCameras::kFront;
 }
 
-bool CExportDlg::ExportGpsTrack(const std::filesystem::path& clip, int start, int end) {
-    std::filesystem::path gpx = clip;
-    gpx.replace_extension(".gpx");
-    // A clip the user named *.gpx is not replaced by its track: the track gets a longer name.
-    if (IsSameFile(gpx, clip)) gpx += ".gpx";
-    SegmentGpxResult result;
+ExportResult CExportDlg::RunJob(const ExportRequest& request) {
+    ExportResult result;
+    cancelRequested_ = false;
+    ExportControl control;
+    control.cancel = &cancelRequested_;
+    QProgressBar* bar = progress_;
+    control.progress = [bar](double done) {
+        const int value = static_cast<int>(done * kProgressSteps);
+        QMetaObject::invokeMethod(
+            bar, [bar, value] { bar->setValue(value); }, Qt::QueuedConnection);
+    };
+    progress_->setValue(0);
     progress_->show();
-    RunBusy(this, [&] {
-        result =
-            WriteSegmentGpx(sourcePath_, std::int64_t{start} * 1000, std::int64_t{end} * 1000, gpx);
-    });
+    RunBusy(this, [&] { result = RunExportJob(*source_, request, control); });
     progress_->hide();
-    switch (result.status) {
-        case SegmentGpxStatus::kWritten:
-            return true;
-        case SegmentGpxStatus::kNoFixes:
-            // Nothing to map: the clip goes without a track file.
-            Trace("CExportDlg::OnOK", __LINE__, "no GPS fixes in %d-%d s of %s\n", start, end,
-                  sourcePath_.c_str());
-            return true;
-        case SegmentGpxStatus::kFailed:
-            break;
-    }
-    Trace("CExportDlg::OnOK", __LINE__, "GPS track %s failed: %s\n", gpx.c_str(),
-          result.error.c_str());
-    return false;
+    if (result.status != ExportStatus::kDone)
+        Trace("CExportDlg::OnOK", __LINE__, "export of %s: %s\n", sourcePath_.c_str(),
+              result.error.c_str());
+    else if (result.trackResult.status == SegmentGpxStatus::kNoFixes && request.gpsTrack)
+        // Nothing to map: the clip goes without a track file.
+        Trace("CExportDlg::OnOK", __LINE__, "no GPS fixes in %d-%d s of %s\n", request.fromSecond,
+              request.toSecond, sourcePath_.c_str());
+    else if (!result.ok())
+        Trace("CExportDlg::OnOK", __LINE__, "%s\n", result.error.c_str());
+    return result;
 }
 
 void CExportDlg::OnOk() {
@@ -398,48 +381,32 @@ void CExportDlg::OnOk() {
     }
 
     settings_.SetExportGpsTrack(gpsTrack_->GetCheck());
-    bool ok = true;
-    std::filesystem::path folder = OutputFolder(*output);
-    if (isAvi) {
-        if (front) ok = ExportAviStream(*output, start, end, false);
-        if (ok && rear_->GetCheck()) {
-            std::optional<std::filesystem::path> rearOutput = *output;
-            if (front) {
-                rearOutput = ChooseSavePath(RearOutputPath(output->string()));
-                if (rearOutput && IsSameFile(*rearOutput, sourcePath_)) {
-                    Message(LanguageText("error_invalid_parameter", kSectionTooltip),
-                            kMsgBoxExclamation);
-                    rearOutput.reset();
-                }
-            }
-            if (rearOutput) ok = ExportAviStream(*rearOutput, start, end, true);
-        }
-    } else {
-        RecordingExport result;
-        const bool withSound = !soundOff_->GetCheck();
-        progress_->show();
-        RunBusy(this, [&] {
-            result = ExportMp4Recording(sourcePath_, files_, start, end, withSound, *output);
-        });
-        progress_->hide();
-        ok = result.ok;
-        if (!ok)
-            Trace("CExportDlg::OnOK", __LINE__, "export of %s failed: %s\n", sourcePath_.c_str(),
-                  result.error.c_str());
-    }
+    ExportRequest request;
+    request.fromSecond = start;
+    request.toSecond = end;
+    request.withSound = !soundOff_->GetCheck();
+    request.output = *output;
+    request.gpsTrack = gpsTrack_->GetCheck();
+    request.replaceExisting = true;  // the save dialog asked before an existing file
+    if (isAvi) ChooseCameras(request);
+    const ExportResult result = RunJob(request);
 
-    // One track per export, beside the file the save dialog was first answered with (the
-    // front file of an AVI exported with both cameras).
-    if (ok && gpsTrack_->GetCheck()) ok = ExportGpsTrack(*output, start, end);
-
+    const std::filesystem::path folder = OutputFolder(*output);
     if (!folder.empty()) settings_.SetExportFolder(folder);
-    lastExportOk_ = ok;
-    if (!ok) Message(LanguageText("unknown_error", kSectionTooltip), kMsgBoxExclamation);
+    lastExportOk_ = result.ok();
+    if (result.status == ExportStatus::kCancelled) {
+        QDialog::reject();
+        return;
+    }
+    if (!lastExportOk_) Message(LanguageText("unknown_error", kSectionTooltip), kMsgBoxExclamation);
     accept();
 }
 
 void CExportDlg::reject() {
-    if (isEnabled()) QDialog::reject();
+    if (isEnabled())
+        QDialog::reject();
+    else
+        cancelRequested_ = true;
 }
 
 }  // namespace kx

@@ -1,19 +1,20 @@
 #pragma once
 // The segment export dialog: saves a recording, or a minutes:seconds range of it, as a new
-// file. MP4 recordings go through the MP4 writer (or are copied as they are when the whole
-// recording is saved with its sound), AVI recordings through the AVI export, front and rear
-// camera into two files. On request the range's GPS track goes beside the (front) clip as a
-// GPX file. The export runs on a worker thread while the dialog shows busy.
+// file, front and rear camera of an AVI into two files, on request with the range's GPS track
+// beside the (front) clip. The dialog asks for the range and the names; the export job does
+// the work on a worker thread while the dialog shows busy and its progress. Closing the busy
+// dialog cancels the job.
 #include <QDialog>
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
-#include "containers/AviFormat.h"
-#include "containers/Mp4File.h"
 #include "library/FileEntry.h"
-#include "ui/export/ExportNames.h"
+#include "player/ExportJob.h"
+#include "player/ExportNames.h"
 
 class QLabel;
 class QProgressBar;
@@ -75,7 +76,8 @@ class CExportDlg : public QDialog {
 
     // The OK handling: range check, save dialog(s), export, message, close.
     void OnOk();
-    // Closing is refused while the dialog is busy (disabled): the work still uses it.
+    // Closing while the dialog is busy (disabled) cancels the export instead: the dialog closes
+    // when the work has stopped, leaving no clip.
     void reject() override;
 
   protected:
@@ -90,8 +92,10 @@ class CExportDlg : public QDialog {
     void UpdatePickerNames();
     int Message(const QString& text, int style);
     std::optional<std::filesystem::path> ChooseSavePath(const std::filesystem::path& proposed);
-    bool ExportAviStream(const std::filesystem::path& output, int start, int end, bool rear);
-    bool ExportGpsTrack(const std::filesystem::path& clip, int start, int end);
+    // The cameras of an AVI export and, for both of a two-camera file, the rear clip's name,
+    // asked for before anything is written. A declined rear name leaves the front clip alone.
+    void ChooseCameras(ExportRequest& request);
+    ExportResult RunJob(const ExportRequest& request);
 
     FileEntry item_;
     ViewerSettings& settings_;
@@ -105,8 +109,8 @@ class CExportDlg : public QDialog {
     bool openFailed_ = false;
     bool openFailureShown_ = false;
     bool lastExportOk_ = false;
-    MP4FILE files_[2];
-    AVIFILEINFO aviInfo_;
+    std::unique_ptr<ExportSource> source_;
+    std::atomic<bool> cancelRequested_{false};
 
     QLabel* startCaption_ = nullptr;
     QLabel* startValue_ = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// The file names the export dialog proposes and the small rules around them, kept apart from
-// the window so that they can be checked on their own.
+// The file names of an export: the names the export dialog proposes, and the one rule that
+// names the rear output of a two-camera AVI beside its front output (the dialog and kxcard).
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -30,9 +30,12 @@ std::string StartTimeText(std::time_t start);
 std::string ProposedExportName(int container, const std::string& name, std::time_t start,
                                int startSecond, bool front);
 
-// The rear output of an AVI export: the path with the character 7 from its end (the camera
-// letter of a proposed name) set to 'R'. Shorter paths are returned as they are.
-std::string RearOutputPath(std::string path);
+// The rear output of an AVI export beside its front output, named from the file name only
+// (the folder is kept as it is): a name ending in the camera letter of a proposed name
+// ("..._F_N.avi") gets R for it, any other name gets "_R" before its extension
+// ("clip.avi" -> "clip_R.avi"). A name whose camera letter is R already has no rear name of
+// its own: it comes back as it is.
+std::filesystem::path RearOutputPath(const std::filesystem::path& front);
 
 // The folder of a chosen output: the path cut at its last separator.
 std::filesystem::path OutputFolder(const std::filesystem::path& output);

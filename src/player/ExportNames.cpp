@@ -1,4 +1,4 @@
-#include "ui/export/ExportNames.h"
+#include "player/ExportNames.h"
 
 #include <array>
 #include <cstdio>
@@ -11,7 +11,8 @@ constexpr std::size_t kStampLength = 15;
 constexpr std::size_t kAviPrefixLength = 10;
 constexpr std::size_t kAviStampedPrefixLength = 25;
 constexpr std::size_t kAviChannelCharacter = 3;
-constexpr std::size_t kRearLetterFromEnd = 7;
+// "_F_N": the camera letter and the kind letter that end a proposed AVI name's stem.
+constexpr std::size_t kCameraSuffixLength = 4;
 constexpr std::size_t kTimeTextCapacity = 32;
 
 std::string FormatLocal(std::time_t time, const char* format) {
@@ -74,9 +75,16 @@ std::string ProposedExportName(int container, const std::string& name, std::time
     return proposed;
 }
 
-std::string RearOutputPath(std::string path) {
-    if (path.size() >= kRearLetterFromEnd) path[path.size() - kRearLetterFromEnd] = 'R';
-    return path;
+std::filesystem::path RearOutputPath(const std::filesystem::path& front) {
+    std::string stem = front.stem().string();
+    const std::size_t n = stem.size();
+    const bool hasCamera = n >= kCameraSuffixLength && stem[n - 4] == '_' && stem[n - 2] == '_' &&
+                           (stem[n - 3] == 'F' || stem[n - 3] == 'R');
+    if (hasCamera)
+        stem[n - 3] = 'R';
+    else
+        stem += "_R";
+    return front.parent_path() / (stem + front.extension().string());
 }
 
 std::filesystem::path OutputFolder(const std::filesystem::path& output) {
