@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
