@@ -1,32 +1,23 @@
 #pragma once
 // The player control panel: the player window, the control strip (view toggles, capture,
 // print, screen mode, swap, speed, transport and the time bar), the slow-motion toggle and the
-// idle and loading pictures. It opens recordings (names, repair, duration, sensor data, the
-// rear partner), reacts to the player's messages and feeds the timeline, the G-sensor graph
-// and the GPS panels with the position.
+// idle and loading pictures. It shows the recording its session opened, reacts to the player's
+// messages and feeds the timeline, the G-sensor graph and the GPS panels with the position.
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "player/RecordingSession.h"
 #include "player/WaveOut.h"
-#include "sensors/GpsTrack.h"
 #include "ui/player/panel/MainViewPorts.h"
+#include "ui/player/panel/PanelDialogs.h"
 #include "ui/player/panel/PanelPorts.h"
-#include "ui/player/panel/RecordingOpen.h"
-
-class QPrinter;
 
 namespace kx {
-
-class AviSensorSink;
-class IndexSource;
 
 class CDispBut;
 class CDispWnd;
@@ -35,17 +26,6 @@ class CKvnMenu;
 class CKvnTextBut;
 class CKvnTimeBar;
 class ViewerSettings;
-
-// The dialogs and message boxes the panel shows; tests replace them.
-struct PanelDialogs {
-    // The chosen save path for a proposal, empty on cancel.
-    std::function<QString(QWidget*, const QString& proposal)> saveFile;
-    // Set up the printer; false on cancel.
-    std::function<bool(QWidget*, QPrinter&)> print;
-    // A warning message box.
-    std::function<void(QWidget*, const QString& text)> warn;
-};
-PanelDialogs StandardPanelDialogs();
 
 // Speed labels of the menu, speed indexes 0 ... 3.
 inline constexpr const char* kSpeedLabels[] = {"0.5X", " 1 X", " 2 X", " 4 X"};
@@ -130,11 +110,6 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     void StopLoading();
     void OnPosition(std::int64_t ms);
     void Warn(const char* key, const std::string& name);
-    bool LoadSensors(const FileEntry& entry, const std::filesystem::path& front, bool parking,
-                     int duration, int minutes);
-    std::unique_ptr<IndexSource> MakeSource(const std::filesystem::path& front,
-                                            const std::filesystem::path& rear);
-    void DeliverAviSensors(std::size_t accelBytes);
     QRect LoadingRect() const;
     void RunTransport(int id);
 
@@ -157,7 +132,6 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     int mode_ = -1;
     bool rearPresent_ = false;
     bool rearRequested_ = false;
-    std::int32_t startKey_ = -1;
     int startOffset_ = 0;
     int speedIndex_ = 1;
     bool slowMotionOn_ = false;
@@ -172,14 +146,8 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     std::string partnerName_;
     int loadingFrame_ = 0;
 
-    std::mutex gpsLock_;
-    GpsTrack gps_;
-    MapSample mapSample_;
-    std::vector<std::uint8_t> rawGps_;
-    std::vector<std::uint8_t> accel_;
-    int minutes_ = 1;
-    // AVI: the reader thread fills the raw buffers through these until it posts "started".
-    std::unique_ptr<AviSensorSink> aviSensors_;
+    // The opened recording: its checks, sensor tracks and the player's source.
+    RecordingSession session_;
 };
 
 }  // namespace kx

@@ -1,4 +1,4 @@
-#include "ui/player/panel/AviSensorSink.h"
+#include "player/AviSensorSink.h"
 
 #include "sensors/AccelAvi.h"
 #include "sensors/GpsAvi.h"

@@ -1,4 +1,4 @@
-#include "ui/player/panel/RecordingOpen.h"
+#include "player/RecordingOpen.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The plain rules of opening a recording in the control panel: the names of the front file
-// and its rear partner, the start offset of a timeline request, the minute count of a
-// duration and the camera temperature in the vendor text.
+// The plain rules of opening a recording: the names of the front file and its rear partner,
+// the start offset of a timeline request, the minute count of a duration and the camera
+// temperature in the vendor text.
 #include <cstdint>
 #include <optional>
 #include <string>
