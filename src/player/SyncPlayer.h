@@ -2,6 +2,7 @@
 // Plays one recording: the front channel and, when present, the rear channel in step, paced
 // by the wall clock, with the recording's sound. A reader thread indexes the samples while a
 // play thread decodes and shows them; the owner hears about it only through posted messages.
+// The sensitivity dialog's player (SenPlayer) is this player with the front channel only.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
