@@ -2,9 +2,10 @@
 
 #include "containers/AviReader.h"
 #include "platform/Trace.h"
+#include "player/AudioPlayback.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
-#include "player/SyncPlayer.h"
+#include "player/VideoChannel.h"
 
 namespace kx {
 namespace {
@@ -22,7 +23,7 @@ void PictureSize(const std::array<std::uint8_t, kAviVideoFormatSize>& format, in
 AviSource::AviSource(std::filesystem::path path, bool showRear)
     : path_(std::move(path)), showRear_(showRear) {}
 
-bool AviSource::Prepare(SyncPlayer& player) {
+bool AviSource::Prepare(IndexFeed& feed) {
     info_ = AVIFILEINFO{};
     if (!ValidAVI(path_, info_)) return false;
     int videoSeen = 0;
@@ -56,31 +57,32 @@ bool AviSource::Prepare(SyncPlayer& player) {
         channel.SetFrameRate(AviFrameRate(header.rate, header.scale));
         return true;
     };
-    if (!prepare(player.front(), frontStream_, 0)) return false;
-    bool rear = showRear_ && rearStream_ >= 0 && prepare(player.rear(), rearStream_, 1);
-    player.SetRearPresent(rear);
-    if (rear) {
-        RepeatLengths repeat =
-            RepeatLengthsFor(player.front().frameRate(), player.rear().frameRate());
-        player.front().SetRepeatLength(repeat.front);
-        player.rear().SetRepeatLength(repeat.rear);
-        player.SetKeyFramesOnlyAllowed(player.front().frameRate() != player.rear().frameRate());
+    VideoChannel& front = feed.Channel(Camera::kFront);
+    VideoChannel& rear = feed.Channel(Camera::kRear);
+    if (!prepare(front, frontStream_, 0)) return false;
+    bool rearOpened = showRear_ && rearStream_ >= 0 && prepare(rear, rearStream_, 1);
+    feed.SetRearPresent(rearOpened);
+    if (rearOpened) {
+        RepeatLengths repeat = RepeatLengthsFor(front.frameRate(), rear.frameRate());
+        front.SetRepeatLength(repeat.front);
+        rear.SetRepeatLength(repeat.rear);
+        feed.AllowKeyFramesOnly(front.frameRate() != rear.frameRate());
     }
     if (audioStream_ >= 0) {
         const std::uint8_t* wave = info_.audioFormat.data();
         WaveFormat format{Le16(wave + 2), static_cast<int>(Le32(wave + 4)), Le16(wave + 14)};
-        player.audio().UsePcm(format);
+        feed.Sound().UsePcm(format);
     }
-    player.front().SetBaseOffset(static_cast<std::uint32_t>(info_.moviPosition));
+    front.SetBaseOffset(static_cast<std::uint32_t>(info_.moviPosition));
     return true;
 }
 
-void AviSource::Walk(SyncPlayer& player) {
-    VideoChannel& front = player.front();
-    VideoChannel& rear = player.rear();
-    bool rearPresent = player.rearPresent();
-    KeyGroupAppender frontAppender(front.index(), player);
-    KeyGroupAppender rearAppender(rear.index(), player);
+bool AviSource::Walk(IndexFeed& feed) {
+    VideoChannel& front = feed.Channel(Camera::kFront);
+    VideoChannel& rear = feed.Channel(Camera::kRear);
+    bool rearPresent = feed.rearPresent();
+    KeyGroupAppender frontAppender(feed, Camera::kFront);
+    KeyGroupAppender rearAppender(feed, Camera::kRear);
     // Times of streams 0 and 1 (front and rear): a key frame starts a new second.
     std::int32_t times[2] = {0, 0};
     int keyFrames[2] = {0, 0};
@@ -88,7 +90,7 @@ void AviSource::Walk(SyncPlayer& player) {
     std::uint8_t chunk[kAviSensorChunkCapacity];
 
     for (const AviIndexEntry& entry : info_.index) {
-        if (!player.running()) break;
+        if (!feed.keepRunning()) break;
         int stream = entry.chunkId[0] == '0' ? entry.chunkId[1] - '0' : -1;
         std::int64_t data = info_.moviPosition + std::int64_t{entry.offset} + 4;
         if (data < 0 || data + entry.size > UINT32_MAX) continue;
@@ -105,12 +107,11 @@ void AviSource::Walk(SyncPlayer& player) {
             sample.time = times[slot];
             sample.key = key ? 1 : 0;
             (slot == 0 ? frontAppender : rearAppender).Add(sample, channel.decoderDelay());
-            if (key && slot == 0) player.Post(PlayCode::DurationKnown, times[0]);
+            if (key && slot == 0) feed.Report(PlayCode::DurationKnown, times[0]);
         } else if (stream == audioStream_) {
             sample.time = times[0];
             sample.key = 1;
-            std::lock_guard lock(player.indexMutex());
-            player.audioIndex().Append(sample);
+            feed.AppendAudio(sample);
         } else if ((stream == gpsStream_ && onGpsChunk) ||
                    (stream == sensorStream_ && onSensorChunk)) {
             std::size_t size = std::min<std::size_t>(entry.size, sizeof chunk);
@@ -130,8 +131,9 @@ void AviSource::Walk(SyncPlayer& player) {
     info_.index.shrink_to_fit();
     frontAppender.Finish(front.decoderDelay());
     if (rearPresent) rearAppender.Finish(rear.decoderDelay());
-    player.Post(PlayCode::DurationKnown, times[0]);
-    player.Post(PlayCode::Started, static_cast<std::intptr_t>(sensorBytes));
+    feed.Report(PlayCode::DurationKnown, times[0]);
+    feed.Report(PlayCode::Started, static_cast<std::intptr_t>(sensorBytes));
+    return true;
 }
 
 void AviSource::Release() {

@@ -16,8 +16,8 @@ class AviSource : public IndexSource {
     // showRear: the rear picture is wanted (picture-in-picture not hidden).
     AviSource(std::filesystem::path path, bool showRear);
 
-    bool Prepare(SyncPlayer& player) override;
-    void Walk(SyncPlayer& player) override;
+    bool Prepare(IndexFeed& feed) override;
+    bool Walk(IndexFeed& feed) override;
     bool StartsPaused() const override { return true; }
     void Release() override;
 

@@ -1,16 +1,17 @@
 #include "player/FfmpegSource.h"
 
 #include "platform/Trace.h"
+#include "player/AudioPlayback.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
-#include "player/SyncPlayer.h"
+#include "player/VideoChannel.h"
 
 namespace kx {
 namespace {
 
 // Stops FFmpeg's blocking calls as soon as the player stops.
 int InterruptWhenStopped(void* opaque) {
-    return static_cast<SyncPlayer*>(opaque)->running() ? 0 : 1;
+    return static_cast<const IndexFeed*>(opaque)->keepRunning() ? 0 : 1;
 }
 
 std::int32_t Milliseconds(const AVPacket& packet, const AVStream& stream) {
@@ -23,17 +24,17 @@ std::int32_t Milliseconds(const AVPacket& packet, const AVStream& stream) {
 
 }  // namespace
 
-bool FfmpegSource::Prepare(SyncPlayer& player) {
-    const PlayerEnvironment& environment = player.environment();
-    UniqueFile packets = environment.openPacketFile ? environment.openPacketFile() : nullptr;
+bool FfmpegSource::Prepare(IndexFeed& feed) {
+    UniqueFile packets = feed.OpenPacketFile();
     if (!packets) return false;
-    player.front().SetPlay(path_, false);
-    player.front().SetFile(std::move(packets));
-    player.SetRearPresent(false);
+    VideoChannel& front = feed.Channel(Camera::kFront);
+    front.SetPlay(path_, false);
+    front.SetFile(std::move(packets));
+    feed.SetRearPresent(false);
     return true;
 }
 
-bool FfmpegSource::Connect(SyncPlayer& player) {
+bool FfmpegSource::Connect(IndexFeed& feed) {
     const char* tag = "CDispWnd::AvConnect";
     AVFormatContext* context = avformat_alloc_context();
     if (!context) {
@@ -41,7 +42,7 @@ bool FfmpegSource::Connect(SyncPlayer& player) {
         return false;
     }
     context->interrupt_callback.callback = InterruptWhenStopped;
-    context->interrupt_callback.opaque = &player;
+    context->interrupt_callback.opaque = &feed;
     if (avformat_open_input(&context, path_.c_str(), nullptr, nullptr) < 0) {
         Trace(tag, __LINE__, "avformat_open_input failed %s\n", path_.c_str());
         return false;  // FFmpeg freed the context
@@ -60,33 +61,34 @@ bool FfmpegSource::Connect(SyncPlayer& player) {
     const AVStream& video = *context->streams[videoStream_];
     const AVCodecParameters& parameters = *video.codecpar;
     int codecId = parameters.codec_id == AV_CODEC_ID_HEVC ? kCodecHvc1 : kCodecAvc1;
-    if (!player.front().OpenVCodec(codecId, parameters.width, parameters.height,
-                                   parameters.extradata, parameters.extradata_size)) {
+    VideoChannel& front = feed.Channel(Camera::kFront);
+    if (!front.OpenVCodec(codecId, parameters.width, parameters.height, parameters.extradata,
+                          parameters.extradata_size)) {
         Trace(tag, __LINE__, "video codec open failed %s\n", path_.c_str());
         return false;
     }
-    player.front().SetFrameRate(RoundFrameRate(av_q2d(video.avg_frame_rate)));
+    front.SetFrameRate(RoundFrameRate(av_q2d(video.avg_frame_rate)));
     if (audioStream_ < 0) {
         Trace(tag, __LINE__, "no audio stream founded %s\n", path_.c_str());
-    } else if (!player.audio().OpenDecoder(*context->streams[audioStream_]->codecpar)) {
+    } else if (!feed.Sound().OpenDecoder(*context->streams[audioStream_]->codecpar)) {
         Trace(tag, __LINE__, "audio codec open failed %s\n", path_.c_str());
     }
     av_read_play(context);
-    if (player.startOffset() == 0) player.audio().AudStart();
+    feed.StartSound();
     return true;
 }
 
-void FfmpegSource::Walk(SyncPlayer& player) {
+bool FfmpegSource::Walk(IndexFeed& feed) {
     AVFormatContext* context = input_.get();
-    VideoChannel& front = player.front();
-    KeyGroupAppender video(front.index(), player);
+    VideoChannel& front = feed.Channel(Camera::kFront);
+    KeyGroupAppender video(feed, Camera::kFront);
     PacketPtr packet(av_packet_alloc());
     std::uint32_t offset = 0;
     bool startPosted = false;
-    while (player.running()) {
+    while (feed.keepRunning()) {
         int result = av_read_frame(context, packet.get());
         if (result < 0) {
-            if (result != AVERROR_EOF && player.running()) player.Post(PlayCode::CannotPlay, 0);
+            if (result != AVERROR_EOF && feed.keepRunning()) feed.Report(PlayCode::CannotPlay, 0);
             break;
         }
         const AVStream& stream = *context->streams[packet->stream_index];
@@ -102,7 +104,7 @@ void FfmpegSource::Walk(SyncPlayer& player) {
                 !front.WriteData(offset, packet->data, static_cast<std::size_t>(packet->size))) {
                 Trace("CDispWnd::AvReadFrame", __LINE__, "packet file write failed at %u. %s\n",
                       offset, path_.c_str());
-                if (player.running()) player.Post(PlayCode::CannotPlay, 0);
+                if (feed.keepRunning()) feed.Report(PlayCode::CannotPlay, 0);
                 break;
             }
             SAMPLE_ENTRY entry{
@@ -112,22 +114,22 @@ void FfmpegSource::Walk(SyncPlayer& player) {
             if (isVideo) {
                 video.Add(entry, front.decoderDelay());
                 if (entry.key) {
-                    player.Post(PlayCode::DurationKnown, entry.time);
-                    if (!startPosted && entry.time / 1000 >= player.startOffset()) {
-                        player.Post(PlayCode::Started, 0);
+                    feed.Report(PlayCode::DurationKnown, entry.time);
+                    if (!startPosted && entry.time / 1000 >= feed.startOffsetSeconds()) {
+                        feed.Report(PlayCode::Started, 0);
                         startPosted = true;
                     }
                 }
             } else {
-                std::lock_guard lock(player.indexMutex());
-                player.audioIndex().Append(entry);
+                feed.AppendAudio(entry);
             }
         }
         av_packet_unref(packet.get());
     }
     video.Finish(front.decoderDelay());
-    player.Post(PlayCode::DurationKnown, video.lastTime());
-    if (!startPosted && video.seenKeyFrame()) player.Post(PlayCode::Started, 0);
+    feed.Report(PlayCode::DurationKnown, video.lastTime());
+    if (!startPosted && video.seenKeyFrame()) feed.Report(PlayCode::Started, 0);
+    return true;
 }
 
 }  // namespace kx

@@ -12,9 +12,9 @@ class FfmpegSource : public IndexSource {
   public:
     explicit FfmpegSource(std::filesystem::path path) : path_(std::move(path)) {}
 
-    bool Prepare(SyncPlayer& player) override;
-    bool Connect(SyncPlayer& player) override;
-    void Walk(SyncPlayer& player) override;
+    bool Prepare(IndexFeed& feed) override;
+    bool Connect(IndexFeed& feed) override;
+    bool Walk(IndexFeed& feed) override;
     int PlayMode() const override { return 2; }
     void Release() override { input_.reset(); }
 

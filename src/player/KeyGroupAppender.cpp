@@ -1,18 +1,13 @@
 #include "player/KeyGroupAppender.h"
 
-#include "player/SyncPlayer.h"
+#include <algorithm>
 
 namespace kx {
 
-KeyGroupAppender::KeyGroupAppender(SampleIndex& index, SyncPlayer& player)
-    : KeyGroupAppender(index, player.indexMutex(), [&player] { player.GroupArrived(); }) {}
-
 void KeyGroupAppender::AppendHeld() {
     if (held_.empty()) return;
-    std::lock_guard lock(indexMutex_);
-    for (const SAMPLE_ENTRY& entry : held_) index_.Append(entry);
+    feed_.AppendVideo(camera_, held_, true);
     held_.clear();
-    if (groupArrived_) groupArrived_();
 }
 
 void KeyGroupAppender::Add(const SAMPLE_ENTRY& entry, int decoderDelay) {
@@ -25,8 +20,7 @@ void KeyGroupAppender::Add(const SAMPLE_ENTRY& entry, int decoderDelay) {
     } else if (!held_.empty()) {
         held_.push_back(entry);
     } else {
-        std::lock_guard lock(indexMutex_);
-        index_.Append(entry);
+        feed_.AppendVideo(camera_, std::span(&entry, 1), false);
     }
     last_ = entry;
     if (held_.size() > static_cast<std::size_t>(decoderDelay)) AppendHeld();
@@ -35,8 +29,8 @@ void KeyGroupAppender::Add(const SAMPLE_ENTRY& entry, int decoderDelay) {
 void KeyGroupAppender::Finish(int decoderDelay) {
     AppendHeld();
     if (!seenKey_) return;
-    std::lock_guard lock(indexMutex_);
-    for (int i = 0; i < decoderDelay; ++i) index_.Append(last_);
+    std::vector<SAMPLE_ENTRY> tail(static_cast<std::size_t>(std::max(decoderDelay, 0)), last_);
+    if (!tail.empty()) feed_.AppendVideo(camera_, tail, false);
 }
 
 }  // namespace kx

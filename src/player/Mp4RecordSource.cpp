@@ -2,10 +2,11 @@
 
 #include "containers/Mp4File.h"
 #include "platform/Trace.h"
+#include "player/AudioPlayback.h"
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
 #include "player/SampleRecords.h"
-#include "player/SyncPlayer.h"
+#include "player/VideoChannel.h"
 
 namespace kx {
 namespace {
@@ -75,9 +76,9 @@ Mp4RecordSource::Mp4RecordSource(std::filesystem::path front, std::filesystem::p
                                  Mp4Layout frontLayout)
     : frontPath_(std::move(front)), rearPath_(std::move(rear)), front_(std::move(frontLayout)) {}
 
-bool Mp4RecordSource::Prepare(SyncPlayer& player) {
-    VideoChannel& front = player.front();
-    VideoChannel& rear = player.rear();
+bool Mp4RecordSource::Prepare(IndexFeed& feed) {
+    VideoChannel& front = feed.Channel(Camera::kFront);
+    VideoChannel& rear = feed.Channel(Camera::kRear);
     if (front_.mediaEnd <= front_.mediaStart) return false;
 
     bool rearWanted = !rearPath_.empty();
@@ -98,36 +99,36 @@ bool Mp4RecordSource::Prepare(SyncPlayer& player) {
     };
     if (!open(front, frontPath_, front_)) return false;
     rearOk = rearOk && open(rear, rearPath_, rear_);
-    player.SetRearPresent(rearOk);
+    feed.SetRearPresent(rearOk);
     if (rearOk) {
         RepeatLengths repeat = RepeatLengthsFor(front.frameRate(), rear.frameRate());
         front.SetRepeatLength(repeat.front);
         rear.SetRepeatLength(repeat.rear);
-        player.SetKeyFramesOnlyAllowed(front.frameRate() != rear.frameRate());
+        feed.AllowKeyFramesOnly(front.frameRate() != rear.frameRate());
     }
     if (front_.hasAudio) {
         if (front_.audioCodecId == kCodecMp4a) {
-            if (!player.audio().OpenAacDecoder(front_.channels, front_.sampleRate,
-                                               front_.audioConfig.data(),
-                                               static_cast<int>(front_.audioConfig.size())))
+            if (!feed.Sound().OpenAacDecoder(front_.channels, front_.sampleRate,
+                                             front_.audioConfig.data(),
+                                             static_cast<int>(front_.audioConfig.size())))
                 Trace("CDispWnd::StartPlay", __LINE__, "audio codec open failed %s\n",
                       frontPath_.c_str());
         } else {
-            player.audio().UsePcm({front_.channels, front_.sampleRate, 16});
+            feed.Sound().UsePcm({front_.channels, front_.sampleRate, 16});
         }
     }
-    if (rearWanted && !rearOk) player.Post(PlayCode::EndedOrRearFailed, 1);
+    if (rearWanted && !rearOk) feed.Report(PlayCode::EndedOrRearFailed, 1);
     return true;
 }
 
-void Mp4RecordSource::Walk(SyncPlayer& player) {
-    VideoChannel& front = player.front();
-    VideoChannel& rear = player.rear();
-    bool rearPresent = player.rearPresent();
-    if (player.startOffset() == 0) player.audio().AudStart();
+bool Mp4RecordSource::Walk(IndexFeed& feed) {
+    VideoChannel& front = feed.Channel(Camera::kFront);
+    VideoChannel& rear = feed.Channel(Camera::kRear);
+    bool rearPresent = feed.rearPresent();
+    feed.StartSound();
 
-    KeyGroupAppender frontAppender(front.index(), player);
-    KeyGroupAppender rearAppender(rear.index(), player);
+    KeyGroupAppender frontAppender(feed, Camera::kFront);
+    KeyGroupAppender rearAppender(feed, Camera::kRear);
     std::uint32_t frontPosition = front_.mediaStart;
     std::uint32_t rearPosition = rearPresent ? rear_.mediaStart : 0;
     // One record of the rear file into the rear index; its other tracks are skipped.
@@ -145,32 +146,32 @@ void Mp4RecordSource::Walk(SyncPlayer& player) {
 
     bool startPosted = false;
     SampleRecordView record;
-    while (player.running() &&
+    while (feed.keepRunning() &&
            ReadSampleRecord(front, frontPosition, front_.mediaEnd, record) == RecordRead::kRecord) {
         frontPosition = record.next;
         SAMPLE_ENTRY entry = SampleEntryOf(record);
         if (record.type == front_.videoTrack) {
             frontAppender.Add(entry, front.decoderDelay());
             if (entry.key && frontAppender.seenKeyFrame()) {
-                player.Post(PlayCode::DurationKnown, entry.time);
-                if (!startPosted && entry.time / 1000 >= player.startOffset()) {
-                    player.Post(PlayCode::Started, 0);
+                feed.Report(PlayCode::DurationKnown, entry.time);
+                if (!startPosted && entry.time / 1000 >= feed.startOffsetSeconds()) {
+                    feed.Report(PlayCode::Started, 0);
                     startPosted = true;
                 }
             }
         } else {
             entry.key = 1;
-            std::lock_guard lock(player.indexMutex());
-            player.audioIndex().Append(entry);
+            feed.AppendAudio(entry);
         }
         walkRear();  // one rear record per front record
     }
     // The rear may hold more records than the front.
-    while (player.running() && rearPosition) walkRear();
+    while (feed.keepRunning() && rearPosition) walkRear();
     frontAppender.Finish(front.decoderDelay());
     if (rearPresent) rearAppender.Finish(rear.decoderDelay());
-    player.Post(PlayCode::DurationKnown, frontAppender.lastTime());
-    if (!startPosted && frontAppender.seenKeyFrame()) player.Post(PlayCode::Started, 0);
+    feed.Report(PlayCode::DurationKnown, frontAppender.lastTime());
+    if (!startPosted && frontAppender.seenKeyFrame()) feed.Report(PlayCode::Started, 0);
+    return true;
 }
 
 }  // namespace kx

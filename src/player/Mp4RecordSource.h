@@ -43,8 +43,8 @@ class Mp4RecordSource : public IndexSource {
     // caller already read it (MakeIndexSource), so the file is not parsed twice.
     Mp4RecordSource(std::filesystem::path front, std::filesystem::path rear, Mp4Layout frontLayout);
 
-    bool Prepare(SyncPlayer& player) override;
-    void Walk(SyncPlayer& player) override;
+    bool Prepare(IndexFeed& feed) override;
+    bool Walk(IndexFeed& feed) override;
 
   private:
     std::filesystem::path frontPath_, rearPath_;

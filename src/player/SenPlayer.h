@@ -1,23 +1,20 @@
 #pragma once
 // The sensitivity dialog's small player: one recording of the earlier layout in one channel,
-// at normal speed, without sound. A reader thread walks the sample records into the channel's
-// index while a play thread paces the pictures by the wall clock; the owner hears about it
-// only through posted play messages:
+// at normal speed, without sound. It is the synchronised player with the front channel only,
+// fed by a SenRecordSource; the owner hears about it only through posted play messages:
 //   0 (PlayCode::Started)           the index is complete; value = time of its last entry
 //   1 (PlayCode::EndedOrRearFailed) value 0 played to the end, -1 the file could not be read
 //   2 (PlayCode::Position)          value = time of the picture shown
 //   4 (PlayCode::CannotPlay)        the recording holds no picture that can be decoded
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
-#include "platform/AutoResetEvent.h"
 #include "platform/Msg.h"
 #include "player/Mp4RecordSource.h"
-#include "player/TakenSample.h"
+#include "player/SampleIndex.h"
+#include "player/SyncPlayer.h"
 #include "player/VideoChannel.h"
 
 namespace kx {
@@ -45,31 +42,28 @@ class SenPlayer {
     // shows it and posts its time; playing: the play thread restarts its clock there.
     void Seek(std::int32_t timeMs);
 
-    bool running() const { return run_.load(); }
-    bool paused() const { return paused_.load(); }
-    bool indexComplete() const { return indexComplete_.load(); }
+    bool running() const { return player_ && player_->running(); }
+    bool paused() const { return player_ && player_->paused(); }
     VideoChannel& channel() { return channel_; }
 
   private:
-    void ReaderThread();
-    void PlayThread();
-    void Post(PlayCode code, std::intptr_t value);
-    // The first picture after a (re)start: from a key frame the decoder's delay is filled
-    // first. Returns the time of the picture shown.
-    std::int32_t ShowFirst(TakenSample& pending);
+    // A sound device that is never opened: these recordings play without sound.
+    class NoSound : public WaveOut {
+      public:
+        bool Open(const WaveFormat&, DoneCallback) override { return false; }
+        bool Write(const std::uint8_t*, std::size_t) override { return false; }
+        void Pause() override {}
+        void Reset() override {}
+        void Close() override {}
+    };
 
     VideoChannel& channel_;
-    Mp4Layout layout_;
-    MsgTarget* owner_ = nullptr;
-    std::mutex indexMutex_;
-    AutoResetEvent pauseAcknowledged_;
-    std::thread reader_;
-    std::thread player_;
-    std::atomic<bool> run_{false};
-    std::atomic<bool> paused_{false};
-    std::atomic<bool> pauseRequest_{false};
-    std::atomic<bool> indexComplete_{false};
-    bool resync_ = false;  // guarded by indexMutex_
+    // The rear channel and the sound index the synchronised player needs; they stay empty.
+    SampleIndex unusedRearIndex_;
+    VideoChannel unusedRear_{1, unusedRearIndex_};
+    SampleIndex unusedAudioIndex_;
+    NoSound noSound_;
+    std::unique_ptr<SyncPlayer> player_;  // one for each recording played, told its owner
 };
 
 }  // namespace kx

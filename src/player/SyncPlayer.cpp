@@ -58,15 +58,40 @@ void SyncPlayer::PostPrepared() {
     if (environment_.owner) environment_.owner->Post(Msg::MenuCommand, 0, kPlayerPrepared);
 }
 
+VideoChannel& SyncPlayer::Channel(Camera camera) {
+    return camera == Camera::kRear ? rear_ : front_;
+}
+
+UniqueFile SyncPlayer::OpenPacketFile() {
+    return environment_.openPacketFile ? environment_.openPacketFile() : nullptr;
+}
+
+// Playing from a later offset starts the sound when the user-interface thread moves there.
+void SyncPlayer::StartSound() {
+    if (startOffset_ == 0) audio_.AudStart();
+}
+
+void SyncPlayer::AppendVideo(Camera camera, std::span<const SAMPLE_ENTRY> entries, bool keyGroup) {
+    SampleIndex& index = Channel(camera).index();
+    std::lock_guard lock(indexMutex_);
+    for (const SAMPLE_ENTRY& entry : entries) index.Append(entry);
+    if (keyGroup) GroupArrived();
+}
+
+void SyncPlayer::AppendAudio(const SAMPLE_ENTRY& entry) {
+    std::lock_guard lock(indexMutex_);
+    audioIndex_.Append(entry);
+}
+
 std::uint64_t SyncPlayer::Now() const {
     return TickCount();
 }
 
 bool SyncPlayer::StartPlay(std::unique_ptr<IndexSource> source, int startOffsetSeconds) {
     StopPlay();
+    startOffset_ = std::max(0, startOffsetSeconds);
     if (!source || !source->Prepare(*this)) return false;
     source_ = std::move(source);
-    startOffset_ = std::max(0, startOffsetSeconds);
     paused_ = startOffset_ > 0 || source_->StartsPaused();
     pauseRequest_ = false;
     resync_ = kResyncNone;
@@ -134,9 +159,16 @@ void SyncPlayer::ReaderThread() {
     } else if (run_) {
         Post(PlayCode::CannotPlay, 0);
     }
-    if (ok) source_->Walk(*this);
-    indexComplete_ = true;
-    if (waitCount_ > 0) ResumeAfterWait();
+    // A walk cut short by a fault it reported leaves the index incomplete: the play thread
+    // then waits at the cut instead of reporting an end.
+    bool complete = !ok || source_->Walk(*this);
+    {
+        // The sound moves to the picture shown, whose position the play thread changes under
+        // this lock.
+        std::lock_guard lock(indexMutex_);
+        indexComplete_ = complete;
+        if (complete && waitCount_ > 0) ResumeAfterWait();
+    }
     runExit_.Wait();
 }
 
@@ -196,9 +228,8 @@ void SyncPlayer::ShowFirst(VideoChannel& channel, TakenSample& pending, bool key
     std::size_t entry = pending.entry;
     pending.taken = false;
     if (index.At(entry).key || keyFramesOnly) {
-        for (int i = 0; i < delay && entry < index.size(); ++i) channel.DecodeEntry(entry++);
+        for (int i = 0; i < delay && entry + 1 < index.size(); ++i) channel.DecodeEntry(entry++);
     }
-    if (entry >= index.size()) entry = index.size() - 1;
     {
         // A seek that came meanwhile has positioned the channel already.
         std::lock_guard lock(indexMutex_);
@@ -227,10 +258,10 @@ bool SyncPlayer::ShowIfDue(VideoChannel& channel, TakenSample& pending, std::uin
     pending.taken = false;
     if (channel.DecodeEntry(entry)) ShowPicture(channel, false);
     // Once per key frame: when the key frame's own picture comes out of the decoder.
-    if (index.At(pictureEntry).key) {
-        keyShown = true;
-        if (&channel == &front_) Post(PlayCode::Position, pictureTime);
-    }
+    const bool key = index.At(pictureEntry).key;
+    keyShown |= key;
+    if (&channel == &front_ && (key || environment_.reportEveryPicture))
+        Post(PlayCode::Position, pictureTime);
     return true;
 }
 
@@ -349,7 +380,10 @@ bool SyncPlayer::DecodeAhead() {
     return decoded;
 }
 
+// The caller holds the index mutex (the front's position); the sound's mutex guards the
+// sound's position against the play thread feeding it.
 void SyncPlayer::MoveAudioToPicture() {
+    std::lock_guard lock(audio_.audioMutex());
     if (front_.nextSample() == 0) {
         nextAudio_ = 0;
         return;

@@ -2,6 +2,7 @@
 // Plays one recording: the front channel and, when present, the rear channel in step, paced
 // by the wall clock, with the recording's sound. A reader thread indexes the samples while a
 // play thread decodes and shows them; the owner hears about it only through posted messages.
+// The sensitivity dialog's player (SenPlayer) is this player with the front channel only.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "platform/AutoResetEvent.h"
 #include "platform/Msg.h"
 #include "player/AudioPlayback.h"
+#include "player/IndexFeed.h"
 #include "player/SampleIndex.h"
 #include "player/TakenSample.h"
 #include "player/VideoChannel.h"
@@ -44,9 +46,13 @@ struct PlayerEnvironment {
     std::function<void(bool)> showWait;
     // Pictures are shown as fast as they decode instead of at their time (benchmarks).
     bool fastClock = false;
+    // The time of every front picture shown is reported, not only that of key frames.
+    bool reportEveryPicture = false;
 };
 
-class SyncPlayer {
+// The index sources feed it through IndexFeed, which it keeps private: only StartPlay hands it
+// to the source it plays.
+class SyncPlayer : private IndexFeed {
   public:
     SyncPlayer(VideoChannel& front, VideoChannel& rear, SampleIndex& audioIndex,
                PlayerEnvironment environment);
@@ -65,30 +71,33 @@ class SyncPlayer {
     bool paused() const { return paused_; }
     bool waiting() const { return waitCount_ > 0; }
     int speed() const { return speed_; }
-    bool rearPresent() const { return rearPresent_; }
+    bool rearPresent() const override { return rearPresent_; }
+    bool running() const { return run_.load(); }
     void SetSwap(bool swap) { swap_ = swap; }
     void SetFlip(int flip) { flip_ = flip; }
     int flip() const { return flip_; }
     int framesShown(int channel) const { return shown_[channel].load(); }
     int audioBlocksQueued() const { return audioBlocks_.load(); }
 
-    // Used by the index sources.
-    VideoChannel& front() { return front_; }
-    VideoChannel& rear() { return rear_; }
-    SampleIndex& audioIndex() { return audioIndex_; }
-    AudioPlayback& audio() { return audio_; }
-    const PlayerEnvironment& environment() const { return environment_; }
-    std::mutex& indexMutex() { return indexMutex_; }
-    bool running() const { return run_.load(); }
-    void SetRearPresent(bool present) { rearPresent_ = present; }
-    void SetKeyFramesOnlyAllowed(bool allowed) { keyFramesOnlyAllowed_ = allowed; }
-    int startOffset() const { return startOffset_; }
+  private:
+    // IndexFeed: what the source of the recording sees.
+    VideoChannel& Channel(Camera camera) override;
+    AudioPlayback& Sound() override { return audio_; }
+    UniqueFile OpenPacketFile() override;
+    void SetRearPresent(bool present) override { rearPresent_ = present; }
+    void AllowKeyFramesOnly(bool allowed) override { keyFramesOnlyAllowed_ = allowed; }
+    int startOffsetSeconds() const override { return startOffset_; }
+    void StartSound() override;
+    void AppendVideo(Camera camera, std::span<const SAMPLE_ENTRY> entries, bool keyGroup) override;
+    void AppendAudio(const SAMPLE_ENTRY& entry) override;
+    void Report(PlayCode code, std::intptr_t value) override { Post(code, value); }
+    bool keepRunning() const override { return running(); }
+
     void Post(PlayCode code, std::intptr_t value);
     void PostPrepared();
-    // A group of pictures arrived: counts the "WAIT" state down.
+    // A group of pictures arrived: counts the "WAIT" state down. The caller holds the index
+    // mutex.
     void GroupArrived();
-
-  private:
     void ReaderThread();
     void PlayThread();
     bool PreparePresenters();
@@ -114,6 +123,8 @@ class SyncPlayer {
     AudioPlayback audio_;
     std::unique_ptr<IndexSource> source_;
 
+    // Guards the indexes' appends and the channels' next samples between the reader, the play
+    // thread and the user-interface thread.
     std::mutex indexMutex_;
     AutoResetEvent pauseAcknowledged_;
     AutoResetEvent playExit_;
@@ -144,7 +155,7 @@ class SyncPlayer {
     bool keyFramesOnlyAllowed_ = false;
     bool keyFramesOnly_ = false;
     int startOffset_ = 0;
-    std::size_t nextAudio_ = 0;
+    std::size_t nextAudio_ = 0;      // guarded by the sound's mutex
     std::FILE* stepFile_ = nullptr;  // owned by the settings (the step file)
     bool takenAny_ = false;
     bool clockForgotten_ = true;

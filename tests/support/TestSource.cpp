@@ -2,7 +2,7 @@
 
 #include "player/FrameRate.h"
 #include "player/KeyGroupAppender.h"
-#include "player/SyncPlayer.h"
+#include "player/VideoChannel.h"
 
 namespace kx::test {
 
@@ -13,14 +13,14 @@ TestSource::TestSource(std::filesystem::path front, TestVideo frontVideo,
       front_(std::move(frontVideo)),
       rear_(std::move(rearVideo)) {}
 
-bool TestSource::Prepare(SyncPlayer& player) {
-    VideoChannel& front = player.front();
+bool TestSource::Prepare(IndexFeed& feed) {
+    VideoChannel& front = feed.Channel(Camera::kFront);
     if (!front.SetPlay(frontPath_, true) ||
         !front.OpenVCodec(kCodecAvc1, front_.width, front_.height, nullptr, 0))
         return false;
     front.SetFrameRate(front_.fps);
     if (!rearPath_.empty()) {
-        VideoChannel& rear = player.rear();
+        VideoChannel& rear = feed.Channel(Camera::kRear);
         rearOpened_ = rear.SetPlay(rearPath_, true) &&
                       rear.OpenVCodec(kCodecAvc1, rear_.width, rear_.height, nullptr, 0);
         if (rearOpened_) {
@@ -28,37 +28,40 @@ bool TestSource::Prepare(SyncPlayer& player) {
             RepeatLengths repeat = RepeatLengthsFor(front_.fps, rear_.fps);
             front.SetRepeatLength(repeat.front);
             rear.SetRepeatLength(repeat.rear);
-            player.SetKeyFramesOnlyAllowed(front_.fps != rear_.fps);
+            feed.AllowKeyFramesOnly(front_.fps != rear_.fps);
         } else {
-            player.Post(PlayCode::EndedOrRearFailed, 1);
+            feed.Report(PlayCode::EndedOrRearFailed, 1);
         }
     }
-    player.SetRearPresent(rearOpened_);
+    feed.SetRearPresent(rearOpened_);
     return true;
 }
 
-void TestSource::Walk(SyncPlayer& player) {
-    KeyGroupAppender front(player.front().index(), player);
-    KeyGroupAppender rear(player.rear().index(), player);
+bool TestSource::Walk(IndexFeed& feed) {
+    VideoChannel& frontChannel = feed.Channel(Camera::kFront);
+    VideoChannel& rearChannel = feed.Channel(Camera::kRear);
+    KeyGroupAppender front(feed, Camera::kFront);
+    KeyGroupAppender rear(feed, Camera::kRear);
     std::size_t count = std::max(front_.entries.size(), rear_.entries.size());
     bool started = false;
-    for (std::size_t i = 0; i < count && player.running(); ++i) {
+    for (std::size_t i = 0; i < count && feed.keepRunning(); ++i) {
         if (beforeEntry) beforeEntry(i);
         if (i < front_.entries.size()) {
             const SAMPLE_ENTRY& entry = front_.entries[i];
-            front.Add(entry, player.front().decoderDelay());
-            if (entry.key) player.Post(PlayCode::DurationKnown, entry.time);
+            front.Add(entry, frontChannel.decoderDelay());
+            if (entry.key) feed.Report(PlayCode::DurationKnown, entry.time);
             if (entry.key && !started) {
-                player.Post(PlayCode::Started, 0);
+                feed.Report(PlayCode::Started, 0);
                 started = true;
             }
         }
         if (rearOpened_ && i < rear_.entries.size())
-            rear.Add(rear_.entries[i], player.rear().decoderDelay());
+            rear.Add(rear_.entries[i], rearChannel.decoderDelay());
     }
-    front.Finish(player.front().decoderDelay());
-    if (rearOpened_) rear.Finish(player.rear().decoderDelay());
-    player.Post(PlayCode::DurationKnown, front.lastTime());
+    front.Finish(frontChannel.decoderDelay());
+    if (rearOpened_) rear.Finish(rearChannel.decoderDelay());
+    feed.Report(PlayCode::DurationKnown, front.lastTime());
+    return true;
 }
 
 }  // namespace kx::test

@@ -14,8 +14,8 @@ class TestSource : public IndexSource {
     TestSource(std::filesystem::path front, TestVideo frontVideo, std::filesystem::path rear = {},
                TestVideo rearVideo = {});
 
-    bool Prepare(SyncPlayer& player) override;
-    void Walk(SyncPlayer& player) override;
+    bool Prepare(IndexFeed& feed) override;
+    bool Walk(IndexFeed& feed) override;
 
     // Called before each front entry is indexed (a test can hold the reader back here).
     std::function<void(std::size_t entry)> beforeEntry;
