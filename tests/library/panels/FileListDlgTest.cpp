@@ -35,7 +35,7 @@ const char* const kAvi = "mot1abcdef20190414_101010_FXE";
 const Names kCard = {"20190412_153010_NR.mp4",  "20190412_153010_NF.mp4", "20190412_153010_N.gps",
                      "20190412_160000_EF.mp4",  "20190412_160000_ER.mp4", "20190413_080000_PF.mp4",
                      "20190413_090000_ML.mp4",  "20190411_120000_NF.mp4",
-                     "20190411_000000_NF.mp4",  // time 0: not listed
+                     "20191311_120000_NF.mp4",  // month 13: not listed
                      "19700101_120000_NF.mp4",  // before 1971: not listed
                      std::string(kAvi) + ".avi"};
 const Names kAllRows = {kAvi,
