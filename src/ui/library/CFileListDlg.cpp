@@ -14,6 +14,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/library/CFileCtrlDlg.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnListCtrl.h"
 #include "ui/skin/CKvnMenu.h"
@@ -25,8 +26,6 @@
 namespace kx {
 namespace {
 
-constexpr std::intptr_t kCloseRequest = -1;    // lParam: stop and clear playback
-constexpr std::intptr_t kRestartRequest = -1;  // wParam with an entry: from its beginning
 constexpr int kFilterGap = 3;
 constexpr int kPathInset = 4;
 // The hover tooltip of a row sits this far right of the row and below its top.
@@ -81,7 +80,7 @@ FileListAsk FileListAsk::Interactive() {
     return ask;
 }
 
-CFileListDlg::CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeFlags* playChange,
+CFileListDlg::CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeState* playChange,
                            int scale, QWidget* parent)
     : QWidget(parent),
       settings_(settings),
@@ -250,14 +249,15 @@ char CFileListDlg::CameraLetterOf(const FileEntry& entry) const {
     return CameraLetter(entry.name);
 }
 
-void CFileListDlg::SendToView(std::intptr_t wParam, std::intptr_t lParam) {
-    if (!view_) return;
-    MsgEvent message(Msg::PlayRequest, wParam, lParam);
-    QCoreApplication::sendEvent(view_, &message);
+FileEntry* CFileListDlg::FindListed(const FileEntry& copy) const {
+    for (FileEntry* entry = list_.head(); entry; entry = entry->next)
+        if (entry->name == copy.name && entry->extension == copy.extension) return entry;
+    return nullptr;
 }
 
 void CFileListDlg::StopPlayback() {
-    SendToView(0, kCloseRequest);
+    // Handled at once: playback of a row about to be deleted ends before the file goes.
+    SendPlayRequest(view_, PlayRequest::Close(false));
     ForgetPlayingRow();
 }
 
@@ -279,7 +279,7 @@ void CFileListDlg::ActivateRow(int row) {
         playChange_->SetBusy(true);
     }
     if (row == playingRow_) {
-        postMsg(view_, Msg::PlayRequest, kRestartRequest, reinterpret_cast<std::intptr_t>(entry));
+        PostPlayRequest(view_, PlayRequest::Restart());
         return;
     }
     SetPlayingRow(row);
@@ -309,10 +309,7 @@ void CFileListDlg::RequestPlay(int row, std::int32_t startTime) {
         withRear = entry.name.size() > 3 && entry.name[3] == '1';
     }
     FillMinutes(entry.date, entry.time / 10000);
-    std::uint32_t wParam = static_cast<std::uint32_t>(startTime);
-    if (withRear) wParam |= kPlayWithRear;
-    postMsg(view_, Msg::PlayRequest, static_cast<std::intptr_t>(wParam),
-            reinterpret_cast<std::intptr_t>(&entry));
+    PostPlayRequest(view_, PlayRequest::Play(entry, {withRear, startTime}));
 }
 
 void CFileListDlg::FillMinutes(std::int32_t date, int hour) {

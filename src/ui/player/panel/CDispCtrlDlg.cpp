@@ -27,6 +27,7 @@
 #include "sensors/SensorSource.h"
 #include "ui/player/panel/AviSensorSink.h"
 #include "ui/player/panel/FrameOutput.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/player/view/CDispWnd.h"
 #include "ui/skin/CDispBut.h"
 #include "ui/skin/CKvnBut.h"
@@ -368,7 +369,7 @@ void CDispCtrlDlg::Stopping() {
     if (feeds_.gpsInfo) feeds_.gpsInfo->Update(nullptr, kGpsInfoFeedSpeed | kGpsInfoFeedPosition);
 }
 
-bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
+bool CDispCtrlDlg::Open(const FileEntry& entry, PlayOptions options) {
     // 1. Whatever was loaded goes.
     Stopping();
     started_ = false;
@@ -377,7 +378,7 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
     SetTransportEnabled(false);
     Button(static_cast<int>(Msg::CommandScreenMode))->setEnabled(false);
     // 2. The rear partner.
-    const bool rearWanted = (static_cast<std::uint64_t>(request) & kPlayRearBit) != 0;
+    const bool rearWanted = options.withRear;
     if (!rearWanted) SetRearPresent(false);
     rearRequested_ = rearWanted;
     // 3. It plays by itself once started.
@@ -388,7 +389,7 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
     avi_ = entry.scheme != 0;
     // 5. Times.
     startKey_ = GpsStartKey(entry.time);
-    const StartTarget target = StartTargetFor(request, entry.date, entry.time);
+    const StartTarget target = StartTargetFor(options.startTime, entry.date, entry.time);
     startOffset_ = target.offsetSeconds;
     // 6. Paths and the file itself (an MP4 is repaired here when damaged).
     const std::filesystem::path folder = settings_.recordFolder();
@@ -436,7 +437,7 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
     // 9. The camera temperature.
     if (TemperatureDisplayOn()) {
         if (std::optional<int> celsius = VendorTemperature(vendorText))
-            postMsg(view_.data(), Msg::PlayRequest, *celsius, -99);
+            postMsg(view_.data(), Msg::CameraTemperature, *celsius);
     }
     // 10. The time bar.
     rawGps_[0] = 0;
@@ -654,7 +655,7 @@ void CDispCtrlDlg::OnPlayMsg(int code, std::intptr_t value) {
             } else {
                 if (feeds_.playChange) feeds_.playChange->RaiseWait();
                 timeBar_->SetPosition(-1, false);
-                postMsg(view_.data(), Msg::PlayRequest, 0, 0);
+                PostPlayRequest(view_.data(), PlayRequest::Next());
             }
             break;
         case PlayCode::Position:
@@ -738,7 +739,7 @@ void CDispCtrlDlg::RunTransport(int id) {
     const TransportCapture capture(this);
     switch (static_cast<Msg>(id)) {
         case Msg::CommandStop:
-            postMsg(view_.data(), Msg::PlayRequest, 1, -1);
+            PostPlayRequest(view_.data(), PlayRequest::Close(true));
             break;
         case Msg::CommandPlayPause:
             TogglePlay(true);
