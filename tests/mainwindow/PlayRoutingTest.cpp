@@ -249,5 +249,77 @@ TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera
     EXPECT_EQ(ViewerPlayChange().waitCount(), 0);
 }
 
+// The viewer's file list and main view over a card, with a player that records what it opens.
+class ListedPlayback {
+  public:
+    struct Player : test::RecordingPanels {
+        std::vector<const FileEntry*> entries;
+        std::vector<PlayOptions> options;
+        bool Open(const FileEntry& entry, PlayOptions how) override {
+            entries.push_back(&entry);
+            options.push_back(how);
+            return true;
+        }
+    };
+
+    explicit ListedPlayback(const std::vector<std::string>& files) : fixture({"cardA"}) {
+        test::CreateEmptyFiles(record(), files);
+        test::MakeCameraCard(fixture.Volume("cardA"));
+        fixture.StartUp();
+        list = dynamic_cast<CFileListDlg*>(fixture.View().fileListPanel());
+        FileListPort& listPort = fixture.View().fileListPort();
+        fixture.View().SetPorts(&listPort, &player, &fixture.panels);
+        ViewerPlayChange().SetBusy(false);
+    }
+    std::filesystem::path record() const { return fixture.Volume("cardA") / "KX-TMQ4" / "Record"; }
+    int RowOf(const std::string& name) const {
+        for (std::size_t row = 0; row < list->Rows().size(); ++row)
+            if (list->Rows()[row]->name == name) return static_cast<int>(row);
+        return -1;
+    }
+
+    MainWindowFixture fixture;
+    CFileListDlg* list = nullptr;
+    Player player;
+};
+
+TEST(PlayRoutingTest, ATimelineChoiceOpensTheListedEntryWithItsRearAndStartTime) {
+    ListedPlayback playback({"20240102_100000_NF.mp4", "20240102_100000_NR.mp4"});
+    ASSERT_NE(playback.list, nullptr);
+    const int front = playback.RowOf("20240102_100000_NF");
+    ASSERT_GE(front, 0);
+    playback.list->PlayRow(front, 100130);
+    MainWindowFixture::Process();
+    ASSERT_EQ(playback.player.entries.size(), 1u);
+    // The listed entry itself, not the request's copy: the player writes the measured duration
+    // back into it.
+    EXPECT_EQ(playback.player.entries[0], playback.list->Rows()[front]);
+    EXPECT_EQ(playback.player.options[0], (PlayOptions{true, 100130}));
+    EXPECT_EQ(playback.fixture.View().toolBar()->fileName(), QStringLiteral("20240102_100000_NF"));
+}
+
+TEST(PlayRoutingTest, ARequestOutlivingItsRowPlaysOnlyWhatIsListedWhenItArrives) {
+    ListedPlayback playback({"20240102_100000_NF.mp4", "20240102_100100_NF.mp4"});
+    ASSERT_NE(playback.list, nullptr);
+    // Rescanned while the request waits: the entry it was made from is freed, a new one of the
+    // same file is listed.
+    playback.list->ActivateRow(playback.RowOf("20240102_100000_NF"));
+    playback.list->Scan();
+    MainWindowFixture::Process();
+    ASSERT_EQ(playback.player.entries.size(), 1u);
+    EXPECT_EQ(playback.player.entries[0],
+              playback.list->Rows()[playback.RowOf("20240102_100000_NF")]);
+
+    // Its file deleted and rescanned away: nothing plays, and the play change is over.
+    playback.player.entries.clear();
+    playback.list->ActivateRow(playback.RowOf("20240102_100100_NF"));
+    std::filesystem::remove(playback.record() / "20240102_100100_NF.mp4");
+    playback.list->Scan();
+    MainWindowFixture::Process();
+    EXPECT_TRUE(playback.player.entries.empty());
+    EXPECT_FALSE(ViewerPlayChange().busy());
+    EXPECT_EQ(ViewerPlayChange().waitCount(), 0);
+}
+
 }  // namespace
 }  // namespace kx
