@@ -75,8 +75,6 @@ class DayOfRecordings : public TimelineFileList {
             map_.FillMinutes(*map_.head(), hour, rows_, "/nonexistent");
     }
     DayEntry* head() const { return map_.head(); }
-    bool PlayChangeBusy() const override { return false; }
-    void SetPlayChangeBusy(bool) override {}
     std::span<FileEntry* const> ListedRows() const override { return rows_; }
     int PlayingRow() const override { return -1; }
     void FillMinutes(DayEntry& day, int hour) override {
@@ -103,7 +101,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
     DayOfRecordings list;
-    CTimeLineDlg panel(&list, nullptr, kScale);
+    CTimeLineDlg panel(&list, nullptr, nullptr, kScale);
     panel.resize(1500 * kScale, 152 * kScale + 27);
     CKvnTimeLine& line = *panel.timeLine();
     line.SetDayMap(list.head(), true);

@@ -21,6 +21,7 @@
 #include "ui/map/CGpsInfoDlg.h"
 #include "ui/map/CGpsMapDlg.h"
 #include "ui/player/panel/CDispCtrlDlg.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/player/view/PresenterChoice.h"
 #include "ui/player/view/QtWaveOut.h"
 #include "ui/skin/SkinColors.h"
@@ -38,24 +39,12 @@ class FileListPortOf : public QObject, public FileListPort {
     FileListPortOf(CFileListDlg& list, QObject* parent) : QObject(parent), list_(list) {}
     bool PlayNext() override { return list_.PlayNext(); }
     void ForgetPlayingRow() override { list_.ForgetPlayingRow(); }
+    FileEntry* FindListed(const FileEntry& copy) override { return list_.FindListed(copy); }
     void Rescan() override { list_.Scan(); }
 
   private:
     CFileListDlg& list_;
 };
-
-// The viewer's busy flag and wait indicator as the file list sees them.
-class ViewerPlayChangeFlags : public PlayChangeFlags {
-  public:
-    bool busy() const override { return ViewerPlayChange().busy(); }
-    void SetBusy(bool busy) override { ViewerPlayChange().SetBusy(busy); }
-    void RaiseWait() override { ViewerPlayChange().RaiseWait(); }
-};
-
-PlayChangeFlags* FileListPlayChange() {
-    static ViewerPlayChangeFlags flags;
-    return &flags;
-}
 
 // The timeline panel as the main view reaches it.
 class TimelinePanel final : public CTimeLineDlg, public TimelinePort {
@@ -80,7 +69,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     title_ = new CTitleBar(this, s, this);
     toolBar_ = new CToolBarDlg(context_.cards, this, s, this);
     connect(toolBar_, &CToolBarDlg::settingsRequested, this, &CMainView::OpenCameraSettings);
-    auto* fileList = new CFileListDlg(context_.settings, this, FileListPlayChange(), s, this);
+    auto* fileList = new CFileListDlg(context_.settings, this, &ViewerPlayChange(), s, this);
     gpsInfoDlg_ = new CGpsInfoDlg(s, this);
     MapPageOptions mapOptions = MapPageOptions::FromSettings(context_.settings, s);
     // A web view makes Qt compose the window through OpenGL: on a display without it the window
@@ -94,7 +83,7 @@ CMainView::CMainView(const MainViewContext& context, QWidget* parent)
     map_ = gpsMapDlg_;
     auto* control =
         new CDispCtrlDlg(context_.settings, this, s, std::make_unique<QtWaveOut>(), this);
-    auto* timeline = new TimelinePanel(nullptr, nullptr, s, this);
+    auto* timeline = new TimelinePanel(nullptr, nullptr, &ViewerPlayChange(), s, this);
     fileList_ = fileList;
     control_ = control;
     timeline_ = timeline;
@@ -319,14 +308,18 @@ void CMainView::DragHorizontalSplitter(QPoint from, QPoint to) {
 // ---- messages ----
 
 bool CMainView::event(QEvent* event) {
+    if (event->type() == PlayRequestEvent::EventType()) {
+        OnPlayRequest(static_cast<const PlayRequestEvent&>(*event).request());
+        return true;
+    }
     if (event->type() != MsgEvent::EventType()) return QWidget::event(event);
     const auto& message = static_cast<const MsgEvent&>(*event);
     switch (message.msg()) {
         case Msg::FullView:
             OnFullView(static_cast<int>(message.wParam()), message.lParam() == 1);
             break;
-        case Msg::PlayRequest:
-            OnPlayRequest(message.wParam(), message.lParam());
+        case Msg::CameraTemperature:
+            toolBar_->SetTemperature(static_cast<int>(message.wParam()));
             break;
         case Msg::CardChanged:
             OnCardChanged(static_cast<int>(message.wParam()), static_cast<int>(message.lParam()));
@@ -379,45 +372,56 @@ bool CMainView::PlayNext() {
     return started;
 }
 
-void CMainView::ClearPlayback(std::intptr_t wParam) {
-    playerPort_->StopAndClear(wParam);
+void CMainView::ClearPlayback() {
+    playerPort_->StopAndClear();
     toolBar_->SetFileName(QString());
     timelinePort_->Clear();
 }
 
-void CMainView::OnPlayRequest(std::intptr_t wParam, std::intptr_t lParam) {
-    if (lParam == kPlayTemperature) {
-        toolBar_->SetTemperature(static_cast<int>(wParam));
-        return;
-    }
+void CMainView::OnPlayRequest(const PlayRequest& request) {
     bool nextStarted = false;
-    if (lParam == kPlayNext) {
-        nextStarted = PlayNext();
-        if (!nextStarted) {
+    switch (request.kind) {
+        case PlayRequest::Kind::Next:
+            nextStarted = PlayNext();
+            if (nextStarted) break;
             if (playerPort_->PlayerMode() == 0) {
                 // A prepared recording stays; it only stops showing itself as playing.
                 if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
             } else {
-                ClearPlayback(0);
+                ClearPlayback();
                 fileListPort_->ForgetPlayingRow();
             }
-        }
-    } else if (lParam == kPlayClose) {
-        ClearPlayback(wParam);
-        if (wParam != 0) fileListPort_->ForgetPlayingRow();
-    } else if (lParam == kPlayPause) {
-        if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
-    } else {
-        const auto& entry = *reinterpret_cast<const FileEntry*>(lParam);
-        if (wParam == kPlayRestart) {
+            break;
+        case PlayRequest::Kind::Close:
+            ClearPlayback();
+            if (request.forgetPlayingRow) fileListPort_->ForgetPlayingRow();
+            break;
+        case PlayRequest::Kind::Pause:
+            if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
+            break;
+        case PlayRequest::Kind::Restart:
             playerPort_->SeekToStart();
             ViewerPlayChange().SetBusy(false);
-        } else {
-            toolBar_->SetFileName(QString::fromStdString(entry.name));
-            if (!playerPort_->Open(entry, wParam)) nextStarted = PlayNext();
-        }
+            break;
+        case PlayRequest::Kind::Play:
+            nextStarted = OpenListed(request);
+            break;
     }
     if (!nextStarted) ViewerPlayChange().LowerWait();
+}
+
+bool CMainView::OpenListed(const PlayRequest& request) {
+    // The player and the timeline keep the listed entry (its measured duration is written back
+    // into it), so the request's copy only names it. A row deleted or rescanned away while the
+    // request waited is not played.
+    const FileEntry* entry = fileListPort_->FindListed(request.entry);
+    if (!entry) {
+        ViewerPlayChange().SetBusy(false);
+        return false;
+    }
+    toolBar_->SetFileName(QString::fromStdString(entry->name));
+    if (playerPort_->Open(*entry, request.options)) return false;
+    return PlayNext();
 }
 
 void CMainView::OnCardChanged(int action, int form) {
@@ -425,7 +429,7 @@ void CMainView::OnCardChanged(int action, int form) {
                                            context_.settings.recordFolder());
     if (steps.recordFolder) context_.settings.SetRecordFolder(*steps.recordFolder);
     if (steps.resetAndRescan) {
-        ClearPlayback(0);
+        ClearPlayback();
         fileListPort_->Rescan();
     }
     if (steps.refreshToolBar) {

@@ -28,13 +28,6 @@ class ViewerSettings;
 inline constexpr int kFullViewVideo = 0;
 inline constexpr int kFullViewMap = 1;
 
-// lParam values of the play request (0x469) other than an entry.
-inline constexpr std::intptr_t kPlayNext = 0;
-inline constexpr std::intptr_t kPlayClose = -1;
-inline constexpr std::intptr_t kPlayPause = -2;
-inline constexpr std::intptr_t kPlayTemperature = -99;
-inline constexpr std::intptr_t kPlayRestart = -1;  // wParam with an entry
-
 struct MainViewContext {
     CardDiscovery& cards;
     ViewerSettings& settings;
@@ -112,12 +105,14 @@ class CMainView : public QWidget {
     QRect SplitBar(QPoint pos) const;
 
     void OnFullView(int which, bool reset);
-    void OnPlayRequest(std::intptr_t wParam, std::intptr_t lParam);
+    void OnPlayRequest(const PlayRequest& request);
+    // Opens a listed entry; true when the next recording started instead of it.
+    bool OpenListed(const PlayRequest& request);
     void OnCardChanged(int action, int form);
     void OpenAbout();
     void OpenCameraSettings();
     bool PlayNext();
-    void ClearPlayback(std::intptr_t wParam);
+    void ClearPlayback();
     QList<QWidget*> FullViewHidden(int which) const;
 
     MainViewContext context_;

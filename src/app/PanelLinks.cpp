@@ -24,8 +24,6 @@ namespace {
 class TimelineFileListOf final : public TimelineFileList {
   public:
     explicit TimelineFileListOf(CFileListDlg& files) : files_(files) {}
-    bool PlayChangeBusy() const override { return ViewerPlayChange().busy(); }
-    void SetPlayChangeBusy(bool busy) override { ViewerPlayChange().SetBusy(busy); }
     std::span<FileEntry* const> ListedRows() const override { return files_.Rows(); }
     int PlayingRow() const override { return files_.playingRow(); }
     void FillMinutes(DayEntry& day, int hour) override { files_.FillMinutes(day.date, hour); }
@@ -133,13 +131,6 @@ class FileListFeedOf final : public FileListFeed {
     CFileListDlg& files_;
 };
 
-class PlayChangeFeedOf final : public PlayChangeFeed {
-  public:
-    void SetBusy(bool busy) override { ViewerPlayChange().SetBusy(busy); }
-    void RaiseWait() override { ViewerPlayChange().RaiseWait(); }
-    void LowerWait() override { ViewerPlayChange().LowerWait(); }
-};
-
 }  // namespace
 
 struct PanelLinks::Adapters {
@@ -160,7 +151,6 @@ struct PanelLinks::Adapters {
     GpsMapFeedOf mapFeed;
     GpsInfoFeedOf infoFeed;
     FileListFeedOf fileListFeed;
-    PlayChangeFeedOf playChangeFeed;
 };
 
 PanelLinks::PanelLinks(const Panels& panels, ViewerSettings& settings, int scale,
@@ -177,7 +167,7 @@ PanelLinks::PanelLinks(const Panels& panels, ViewerSettings& settings, int scale
     feeds.map = &adapters_->mapFeed;
     feeds.gpsInfo = &adapters_->infoFeed;
     feeds.fileList = &adapters_->fileListFeed;
-    feeds.playChange = &adapters_->playChangeFeed;
+    feeds.playChange = &ViewerPlayChange();
     panels.control.SetFeeds(feeds);
     CKvnCalendar* calendar = timeline.calendar();
     calendar->SetDates(files.RecordingDates());

@@ -10,15 +10,16 @@ inline constexpr int kWmUser = 0x400;
 
 enum class Msg : int {
     // Messages between panels (WM_USER + n).
-    FullView = kWmUser + 101,         // 0x465 toggle video (0) or map (1) full view
-    MenuCommand = kWmUser + 103,      // 0x467 menu or list command; player prepared (lParam -1)
-    Seek = kWmUser + 104,             // 0x468 seek to lParam ms; slider moved
-    PlayRequest = kWmUser + 105,      // 0x469 play request to the main view
-    PlayMessage = kWmUser + 106,      // 0x46A play message from a player (codes below)
-    CardChanged = kWmUser + 107,      // 0x46B card changed (wParam action, lParam card form)
-    MapEvent = kWmUser + 108,         // 0x46C map page event
-    ShowWaitingBox = kWmUser + 109,   // 0x46D show the waiting box
-    PopupRowClicked = kWmUser + 111,  // 0x46F row button clicked in pop-up mode
+    FullView = kWmUser + 101,           // 0x465 toggle video (0) or map (1) full view
+    MenuCommand = kWmUser + 103,        // 0x467 menu or list command; player prepared (lParam -1)
+    Seek = kWmUser + 104,               // 0x468 seek to lParam ms; slider moved
+    PlayRequest = kWmUser + 105,        // 0x469 sensitivity dialog: its recording ended
+    PlayMessage = kWmUser + 106,        // 0x46A play message from a player (codes below)
+    CardChanged = kWmUser + 107,        // 0x46B card changed (wParam action, lParam card form)
+    MapEvent = kWmUser + 108,           // 0x46C map page event
+    ShowWaitingBox = kWmUser + 109,     // 0x46D show the waiting box
+    CameraTemperature = kWmUser + 110,  // 0x46E camera temperature (wParam) to the main view
+    PopupRowClicked = kWmUser + 111,    // 0x46F row button clicked in pop-up mode
 
     // System command: bring the main frame to the front (sent by a second start).
     SysCommandBringToFront = 0xF400,

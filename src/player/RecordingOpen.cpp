@@ -36,8 +36,8 @@ std::string PartnerName(const RecordingNames& names) {
     return partner;
 }
 
-StartTarget StartTargetFor(std::intptr_t request, int entryDate, int entryTime) {
-    const auto target = static_cast<int>(static_cast<std::uint32_t>(request) & ~kPlayRearBit);
+StartTarget StartTargetFor(std::int32_t startTime, int entryDate, int entryTime) {
+    const int target = startTime;
     const int startMinute = entryTime / 100 % 100;
     StartTarget result{0, entryDate, entryTime / 10000, startMinute};
     if (target / 100 <= entryTime / 100) return result;

@@ -11,9 +11,6 @@ namespace kx {
 
 struct FileEntry;
 
-// Bit 31 of a play request: also play the rear partner.
-inline constexpr std::uint32_t kPlayRearBit = 0x80000000u;
-
 struct RecordingNames {
     std::string front;     // the entry's name
     std::string stem;      // without the trailing "S" and the camera letter
@@ -35,9 +32,9 @@ struct StartTarget {
     int minute = 0;
 };
 
-// request: the HHMMSS start time of a play request (bit 31 ignored); entryDate and entryTime
-// (hhmmss) of the recording.
-StartTarget StartTargetFor(std::intptr_t request, int entryDate, int entryTime);
+// startTime: the hhmmss a play request starts at (PlayOptions::startTime); entryDate and
+// entryTime (hhmmss) of the recording.
+StartTarget StartTargetFor(std::int32_t startTime, int entryDate, int entryTime);
 
 // Minutes a recording of this many seconds spans on the timeline.
 int MinuteCount(int seconds);

@@ -98,8 +98,7 @@ TEST(CardChangeTest, TheDriveMenuRescansOnlyForAnotherCard) {
     toolBar->ShowDriveMenu();
     toolBar->driveMenu()->ClickItem(1, false);
     MainWindowFixture::Process();
-    EXPECT_EQ(fixture.panels.calls,
-              (std::vector<std::string>{"stop:0", "timeline:clear", "rescan"}));
+    EXPECT_EQ(fixture.panels.calls, (std::vector<std::string>{"stop", "timeline:clear", "rescan"}));
     EXPECT_EQ(fixture.settings.recordFolder(), fixture.Volume("cardB") / "KX-TMQ4" / "Record");
     EXPECT_EQ(toolBar->cardButton()->text(), Root(fixture.Volume("cardB")) + " NONE");
     EXPECT_FALSE(toolBar->settingsButton()->isEnabled());
@@ -119,8 +118,7 @@ TEST(CardChangeTest, TheCardChangeHandlerFollowsItsActions) {
 
     fixture.Post(&view, Msg::CardChanged, kCardActionSelectFolder, kCardFormFolder);
     EXPECT_EQ(fixture.settings.recordFolder(), cardFolder);
-    EXPECT_EQ(fixture.panels.calls,
-              (std::vector<std::string>{"stop:0", "timeline:clear", "rescan"}));
+    EXPECT_EQ(fixture.panels.calls, (std::vector<std::string>{"stop", "timeline:clear", "rescan"}));
     EXPECT_EQ(view.toolBar()->fileName(), QString());
 
     // Form 1: the recordings lie in the card's root.

@@ -9,9 +9,11 @@
 #include "app/CMainFrame.h"
 #include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
-#include "platform/qt/PostMsg.h"
+#include "library/FileEntry.h"
 #include "platform/VolumeProvider.h"
+#include "platform/qt/PostMsg.h"
 #include "support/TempDir.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 
 namespace kx::test {
 
@@ -24,23 +26,30 @@ class RecordingPanels : public FileListPort, public PlayerPort, public TimelineP
     int mode = 1;
     bool playing = false;
     bool loaded = false;
+    // Whether the entry of a play request is still listed; the listed one is a copy of it.
+    bool entryListed = true;
+    FileEntry listed;
 
     bool PlayNext() override {
         calls.push_back(nextExists ? "next:started" : "next:none");
         return nextExists;
     }
     void ForgetPlayingRow() override { calls.push_back("forget"); }
+    FileEntry* FindListed(const FileEntry& copy) override {
+        if (!entryListed) return nullptr;
+        listed = copy;
+        return &listed;
+    }
     void Rescan() override { calls.push_back("rescan"); }
     int PlayerMode() const override { return mode; }
     bool HasRecording() const override { return loaded; }
     bool ShowsPlaying() const override { return playing; }
-    bool Open(const FileEntry&, std::intptr_t wParam) override {
-        calls.push_back("open:" + std::to_string(wParam));
+    bool Open(const FileEntry&, PlayOptions options) override {
+        calls.push_back("open:" + std::string(options.withRear ? "rear+" : "") +
+                        std::to_string(options.startTime));
         return openSucceeds;
     }
-    void StopAndClear(std::intptr_t wParam) override {
-        calls.push_back("stop:" + std::to_string(wParam));
-    }
+    void StopAndClear() override { calls.push_back("stop"); }
     void TogglePlay() override {
         calls.push_back("toggle");
         playing = !playing;
@@ -59,8 +68,8 @@ void CreateEmptyFiles(const std::filesystem::path& folder, const std::vector<std
 class MainWindowFixture {
   public:
     // volumes: folder names under the fixture's folder acting as the removable volumes.
-    explicit MainWindowFixture(std::vector<std::string> volumes = {"cardA", "cardB"},
-                               int scale = 1, bool watch = false);
+    explicit MainWindowFixture(std::vector<std::string> volumes = {"cardA", "cardB"}, int scale = 1,
+                               bool watch = false);
     ~MainWindowFixture();
 
     std::filesystem::path Volume(const std::string& name) const { return dir_ / name; }
@@ -75,6 +84,10 @@ class MainWindowFixture {
     static void Process();
     void Post(QObject* target, Msg msg, std::intptr_t wParam, std::intptr_t lParam) {
         postMsg(target, msg, wParam, lParam);
+        Process();
+    }
+    void Post(QObject* target, PlayRequest request) {
+        PostPlayRequest(target, std::move(request));
         Process();
     }
 

@@ -1,5 +1,5 @@
-// Play requests (0x469) through the main view: every lParam case with recorders in place of the
-// panels, and the real file list skipping a recording that cannot be opened.
+// Play requests through the main view: every kind with recorders in place of the panels, the
+// camera temperature, and the real file list skipping a recording that cannot be opened.
 #include <gtest/gtest.h>
 
 #include "app/PlayChange.h"
@@ -15,35 +15,50 @@ namespace {
 using test::MainWindowFixture;
 using Calls = std::vector<std::string>;
 
+// The entry every play request of the table names.
+const FileEntry& Listed() {
+    static const FileEntry entry = [] {
+        FileEntry e;
+        e.name = "20240102_030405_NF";
+        return e;
+    }();
+    return entry;
+}
+
 struct RoutingCase {
     const char* name;
-    std::intptr_t wParam;
-    std::intptr_t lParam;  // kEntry: the fixture's entry
+    PlayRequest request;
     bool nextExists, openSucceeds, playing;
     int mode;
     Calls calls;
     bool busyAfter, waitLowered;
     const char* toolBarName;
+    bool entryListed = true;
 };
 
-constexpr std::intptr_t kEntry = 1;
-
 const RoutingCase kCases[] = {
-    {"ended, next starts", 0, 0, true, true, true, 1, {"next:started"}, true, false, "old"},
+    {"ended, next starts",
+     PlayRequest::Next(),
+     true,
+     true,
+     true,
+     1,
+     {"next:started"},
+     true,
+     false,
+     "old"},
     {"ended, no next, closed",
-     0,
-     0,
+     PlayRequest::Next(),
      false,
      true,
      true,
      1,
-     {"next:none", "stop:0", "timeline:clear", "forget"},
+     {"next:none", "stop", "timeline:clear", "forget"},
      false,
      true,
      ""},
     {"ended, no next, prepared and playing",
-     0,
-     0,
+     PlayRequest::Next(),
      false,
      true,
      true,
@@ -53,8 +68,7 @@ const RoutingCase kCases[] = {
      true,
      "old"},
     {"ended, no next, prepared and paused",
-     0,
-     0,
+     PlayRequest::Next(),
      false,
      true,
      false,
@@ -63,36 +77,50 @@ const RoutingCase kCases[] = {
      false,
      true,
      "old"},
-    {"close", 0, -1, false, true, true, 1, {"stop:0", "timeline:clear"}, true, true, ""},
-    {"close and forget the row",
-     1,
-     -1,
+    {"close",
+     PlayRequest::Close(false),
      false,
      true,
      true,
      1,
-     {"stop:1", "timeline:clear", "forget"},
+     {"stop", "timeline:clear"},
      true,
      true,
      ""},
-    {"pause while playing", 0, -2, false, true, true, 1, {"toggle"}, true, true, "old"},
-    {"pause while paused", 0, -2, false, true, false, 1, {}, true, true, "old"},
-    {"temperature", 37, -99, false, true, true, 1, {}, true, false, "old"},
-    {"restart", -1, kEntry, false, true, true, 1, {"seek0"}, false, true, "old"},
-    {"play from a time with the rear",
-     0x80000000 | 123456,
-     kEntry,
+    {"close and forget the row",
+     PlayRequest::Close(true),
      false,
      true,
      true,
      1,
-     {"open:" + std::to_string(std::intptr_t{0x80000000 | 123456})},
+     {"stop", "timeline:clear", "forget"},
+     true,
+     true,
+     ""},
+    {"pause while playing",
+     PlayRequest::Pause(),
+     false,
+     true,
+     true,
+     1,
+     {"toggle"},
+     true,
+     true,
+     "old"},
+    {"pause while paused", PlayRequest::Pause(), false, true, false, 1, {}, true, true, "old"},
+    {"restart", PlayRequest::Restart(), false, true, true, 1, {"seek0"}, false, true, "old"},
+    {"play from a time with the rear",
+     PlayRequest::Play(Listed(), {true, 123456}),
+     false,
+     true,
+     true,
+     1,
+     {"open:rear+123456"},
      true,
      true,
      "20240102_030405_NF"},
     {"cannot open, next starts",
-     0,
-     kEntry,
+     PlayRequest::Play(Listed(), {}),
      true,
      false,
      true,
@@ -102,8 +130,7 @@ const RoutingCase kCases[] = {
      false,
      "20240102_030405_NF"},
     {"cannot open, no next",
-     0,
-     kEntry,
+     PlayRequest::Play(Listed(), {}),
      false,
      false,
      true,
@@ -112,14 +139,23 @@ const RoutingCase kCases[] = {
      false,
      true,
      "20240102_030405_NF"},
+    {"the row went away while the request waited",
+     PlayRequest::Play(Listed(), {}),
+     true,
+     true,
+     true,
+     1,
+     {},
+     false,
+     true,
+     "old",
+     false},
 };
 
 TEST(PlayRoutingTest, EveryPlayRequestCaseReachesThePanelsAsItShould) {
     MainWindowFixture fixture;
     fixture.UsePanelRecorders();
     CMainView& view = fixture.View();
-    FileEntry entry;
-    entry.name = "20240102_030405_NF";
     for (const RoutingCase& c : kCases) {
         SCOPED_TRACE(c.name);
         fixture.panels.calls.clear();
@@ -127,27 +163,46 @@ TEST(PlayRoutingTest, EveryPlayRequestCaseReachesThePanelsAsItShould) {
         fixture.panels.openSucceeds = c.openSucceeds;
         fixture.panels.playing = c.playing;
         fixture.panels.mode = c.mode;
+        fixture.panels.entryListed = c.entryListed;
         view.toolBar()->SetFileName(QStringLiteral("old"));
         view.toolBar()->SetTemperature(0);
         ViewerPlayChange().SetBusy(true);
         ViewerPlayChange().RaiseWait();
         int waitBefore = ViewerPlayChange().waitCount();
 
-        std::intptr_t lParam =
-            c.lParam == kEntry ? reinterpret_cast<std::intptr_t>(&entry) : c.lParam;
-        fixture.Post(&view, Msg::PlayRequest, c.wParam, lParam);
+        fixture.Post(&view, c.request);
 
         EXPECT_EQ(fixture.panels.calls, c.calls);
         EXPECT_EQ(ViewerPlayChange().busy(), c.busyAfter);
         EXPECT_EQ(ViewerPlayChange().waitCount(), waitBefore - (c.waitLowered ? 1 : 0));
         EXPECT_EQ(view.toolBar()->fileName(), QString::fromLatin1(c.toolBarName));
-        EXPECT_EQ(view.toolBar()->temperature(), c.lParam == -99 ? 37 : 0);
+        EXPECT_EQ(view.toolBar()->temperature(), 0);
         while (ViewerPlayChange().waitCount() > 0) ViewerPlayChange().LowerWait();
         MainWindowFixture::Process();
     }
-    // -99 with the "no value" temperature leaves the text as it was.
-    fixture.Post(&view, Msg::PlayRequest, -99, -99);
-    EXPECT_EQ(view.toolBar()->temperature(), 0);
+}
+
+TEST(PlayRoutingTest, TheCameraTemperatureReachesTheToolBarAndLeavesPlaybackAlone) {
+    MainWindowFixture fixture;
+    fixture.UsePanelRecorders();
+    CMainView& view = fixture.View();
+    view.toolBar()->SetFileName(QStringLiteral("old"));
+    view.toolBar()->SetTemperature(0);
+    ViewerPlayChange().SetBusy(true);
+    ViewerPlayChange().RaiseWait();
+    const int waitBefore = ViewerPlayChange().waitCount();
+
+    fixture.Post(&view, Msg::CameraTemperature, 37, 0);
+    EXPECT_EQ(view.toolBar()->temperature(), 37);
+    EXPECT_TRUE(fixture.panels.calls.empty());
+    EXPECT_TRUE(ViewerPlayChange().busy());
+    EXPECT_EQ(ViewerPlayChange().waitCount(), waitBefore);
+    EXPECT_EQ(view.toolBar()->fileName(), QStringLiteral("old"));
+    // The "no value" temperature leaves the text as it was.
+    fixture.Post(&view, Msg::CameraTemperature, kTemperatureNone, 0);
+    EXPECT_EQ(view.toolBar()->temperature(), 37);
+    while (ViewerPlayChange().waitCount() > 0) ViewerPlayChange().LowerWait();
+    ViewerPlayChange().SetBusy(false);
 }
 
 TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera) {
@@ -165,7 +220,7 @@ TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera
     // The file list is real; the player records and refuses the first recording.
     struct RefusingPlayer : test::RecordingPanels {
         std::vector<std::string> opened;
-        bool Open(const FileEntry& entry, std::intptr_t) override {
+        bool Open(const FileEntry& entry, PlayOptions) override {
             opened.push_back(entry.name);
             return opened.size() > 1;
         }
@@ -184,12 +239,84 @@ TEST(PlayRoutingTest, ARecordingThatCannotBeOpenedIsSkippedForTheNextOfItsCamera
     EXPECT_EQ(view.toolBar()->fileName(), QStringLiteral("20240102_100100_NF"));
 
     // The end of that one continues with the next front recording, then ends.
-    fixture.Post(&view, Msg::PlayRequest, 0, 0);
+    fixture.Post(&view, PlayRequest::Next());
     EXPECT_EQ(player.opened.back(), "20240102_100200_EF");
     player.calls.clear();
-    fixture.Post(&view, Msg::PlayRequest, 0, 0);
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"stop:0"}));
+    fixture.Post(&view, PlayRequest::Next());
+    EXPECT_EQ(player.calls, (std::vector<std::string>{"stop"}));
     EXPECT_EQ(view.toolBar()->fileName(), QString());
+    EXPECT_FALSE(ViewerPlayChange().busy());
+    EXPECT_EQ(ViewerPlayChange().waitCount(), 0);
+}
+
+// The viewer's file list and main view over a card, with a player that records what it opens.
+class ListedPlayback {
+  public:
+    struct Player : test::RecordingPanels {
+        std::vector<const FileEntry*> entries;
+        std::vector<PlayOptions> options;
+        bool Open(const FileEntry& entry, PlayOptions how) override {
+            entries.push_back(&entry);
+            options.push_back(how);
+            return true;
+        }
+    };
+
+    explicit ListedPlayback(const std::vector<std::string>& files) : fixture({"cardA"}) {
+        test::CreateEmptyFiles(record(), files);
+        test::MakeCameraCard(fixture.Volume("cardA"));
+        fixture.StartUp();
+        list = dynamic_cast<CFileListDlg*>(fixture.View().fileListPanel());
+        FileListPort& listPort = fixture.View().fileListPort();
+        fixture.View().SetPorts(&listPort, &player, &fixture.panels);
+        ViewerPlayChange().SetBusy(false);
+    }
+    std::filesystem::path record() const { return fixture.Volume("cardA") / "KX-TMQ4" / "Record"; }
+    int RowOf(const std::string& name) const {
+        for (std::size_t row = 0; row < list->Rows().size(); ++row)
+            if (list->Rows()[row]->name == name) return static_cast<int>(row);
+        return -1;
+    }
+
+    MainWindowFixture fixture;
+    CFileListDlg* list = nullptr;
+    Player player;
+};
+
+TEST(PlayRoutingTest, ATimelineChoiceOpensTheListedEntryWithItsRearAndStartTime) {
+    ListedPlayback playback({"20240102_100000_NF.mp4", "20240102_100000_NR.mp4"});
+    ASSERT_NE(playback.list, nullptr);
+    const int front = playback.RowOf("20240102_100000_NF");
+    ASSERT_GE(front, 0);
+    playback.list->PlayRow(front, 100130);
+    MainWindowFixture::Process();
+    ASSERT_EQ(playback.player.entries.size(), 1u);
+    // The listed entry itself, not the request's copy: the player writes the measured duration
+    // back into it.
+    EXPECT_EQ(playback.player.entries[0], playback.list->Rows()[front]);
+    EXPECT_EQ(playback.player.options[0], (PlayOptions{true, 100130}));
+    EXPECT_EQ(playback.fixture.View().toolBar()->fileName(), QStringLiteral("20240102_100000_NF"));
+}
+
+TEST(PlayRoutingTest, ARequestOutlivingItsRowPlaysOnlyWhatIsListedWhenItArrives) {
+    ListedPlayback playback({"20240102_100000_NF.mp4", "20240102_100100_NF.mp4"});
+    ASSERT_NE(playback.list, nullptr);
+    // Rescanned while the request waits: the entry it was made from is freed, a new one of the
+    // same file is listed.
+    playback.list->ActivateRow(playback.RowOf("20240102_100000_NF"));
+    playback.list->Scan();
+    MainWindowFixture::Process();
+    ASSERT_EQ(playback.player.entries.size(), 1u);
+    EXPECT_EQ(playback.player.entries[0],
+              playback.list->Rows()[playback.RowOf("20240102_100000_NF")]);
+
+    // Its file deleted and rescanned away: nothing plays, and the play change is over.
+    playback.player.entries.clear();
+    playback.list->ActivateRow(playback.RowOf("20240102_100100_NF"));
+    std::filesystem::remove(playback.record() / "20240102_100100_NF.mp4");
+    playback.list->Scan();
+    MainWindowFixture::Process();
+    EXPECT_TRUE(playback.player.entries.empty());
     EXPECT_FALSE(ViewerPlayChange().busy());
     EXPECT_EQ(ViewerPlayChange().waitCount(), 0);
 }

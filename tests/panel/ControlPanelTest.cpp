@@ -26,7 +26,7 @@ namespace {
 using test::PanelFixture;
 using test::RecordingOptions;
 
-constexpr std::intptr_t kRear = static_cast<std::intptr_t>(0x80000000u);
+constexpr PlayOptions kRear{true, 0};
 
 QString Name(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
@@ -62,7 +62,7 @@ TEST(ControlPanelTest, TimeBarShowsTheLengthAndCountsInItsUnits) {
         RecordingOptions options;
         options.seconds = c.seconds;
         FileEntry& entry = f.Record("20240101_100000_NF", options);
-        ASSERT_TRUE(f.panel->Open(entry, 0));
+        ASSERT_TRUE(f.panel->Open(entry, {}));
         EXPECT_EQ(f.panel->timeBar().text(), c.atStart);
         EXPECT_TRUE(f.panel->HasRecording());
         EXPECT_TRUE(f.panel->ShowsPlaying());
@@ -87,8 +87,8 @@ TEST(ControlPanelTest, EndOfRecordingAsksForTheNext) {
     PanelFixture f;
     RecordingOptions options;
     options.seconds = 2;
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
-    ASSERT_TRUE(PanelFixture::Spin([&] { return f.view.Has(Msg::PlayRequest, 0, 0); }));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), {}));
+    ASSERT_TRUE(PanelFixture::Spin([&] { return f.view.Requested(PlayRequest::Kind::Next); }));
     EXPECT_EQ(f.panel->timeBar().text(), "2 / 2");
     EXPECT_TRUE(f.feeds.Called("wait+"));
 }
@@ -99,7 +99,7 @@ TEST(ControlPanelTest, OpeningRepairsADamagedFileAndTakesItsDuration) {
     options.seconds = 6;
     options.cutShort = true;
     FileEntry& entry = f.Record("20240101_100000_NF", options, true);
-    ASSERT_TRUE(f.panel->Open(entry, 0));
+    ASSERT_TRUE(f.panel->Open(entry, {}));
     ASSERT_FALSE(f.feeds.calls.empty());
     std::string listed;
     for (const std::string& call : f.feeds.calls)
@@ -116,7 +116,7 @@ TEST(ControlPanelTest, OpeningRepairsADamagedFileAndTakesItsDuration) {
     FileEntry broken = entry;
     broken.name = "20240101_110000_NF";
     broken.time = 110000;
-    EXPECT_FALSE(f.panel->Open(broken, 0));
+    EXPECT_FALSE(f.panel->Open(broken, {}));
     ASSERT_EQ(f.warnings.size(), 1u);
     EXPECT_TRUE(f.warnings[0].endsWith("\n[ 20240101_110000_NF ]"));
     EXPECT_FALSE(f.panel->HasRecording());
@@ -127,7 +127,7 @@ TEST(ControlPanelTest, TimelineRequestStartsPausedSeeksToTheMinuteThenPlays) {
     RecordingOptions options;
     options.seconds = 180;
     FileEntry& entry = f.Record("20240101_100000_NF", options);
-    ASSERT_TRUE(f.panel->Open(entry, 100200));
+    ASSERT_TRUE(f.panel->Open(entry, {false, 100200}));
     EXPECT_EQ(f.panel->startOffset(), 120);
     EXPECT_TRUE(f.feeds.Called("timeline:20240101 10:2 36000"));
     EXPECT_TRUE(f.panel->player().player().paused());  // held until it has started
@@ -150,7 +150,7 @@ TEST(ControlPanelTest, NextFrameWhilePlayingPausesThenSteps) {
     PanelFixture f;
     RecordingOptions options;
     options.seconds = 20;
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), {}));
     ASSERT_TRUE(f.WaitStarted());
     CKvnImgBut* play = f.panel->Button(static_cast<int>(Msg::CommandPlayPause));
     EXPECT_EQ(Name(play), Tip("pause"));
@@ -171,7 +171,7 @@ TEST(ControlPanelTest, NextFrameWhilePlayingPausesThenSteps) {
 
     f.panel->Button(static_cast<int>(Msg::CommandStop))->click();
     QApplication::processEvents();
-    EXPECT_TRUE(f.view.Has(Msg::PlayRequest, 1, -1));
+    EXPECT_TRUE(f.view.Requested(PlayRequest::Kind::Close, true));
 }
 
 TEST(ControlPanelTest, ScreenModeCyclesTheRearPictureAndUnreadablePartnerIsReported) {
@@ -235,7 +235,7 @@ TEST(ControlPanelTest, SwapButtonShowsWhichPictureIsLargeOncePrepared) {
         EXPECT_EQ(accessible->state().checked, swapped);
     }
     // The rear no longer asked for: the pictures return to their places and the button says so.
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_110000_NF", front), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_110000_NF", front), {}));
     EXPECT_FALSE(swap->GetCheck());
     EXPECT_EQ(swap->CurrentImage(), skin::kBtnSwap);  // disabled until it plays with a rear
 }
@@ -255,7 +255,7 @@ TEST(ControlPanelTest, SensorDataReachesGraphAndGpsPanelsExceptGpsWhenParking) {
         options.seconds = 8;
         options.gpsText = demo::NmeaText(drive);
         options.accRecords = demo::AccelerationRecords(8, 3000);
-        ASSERT_TRUE(f.panel->Open(f.Record(c.name, options), 0));
+        ASSERT_TRUE(f.panel->Open(f.Record(c.name, options), {}));
         EXPECT_TRUE(f.feeds.Called(c.parking ? "map:parking" : "map:driving"));
         EXPECT_TRUE(f.feeds.Called("graph:8/1"));
         EXPECT_EQ(f.feeds.graphLength, 80 * 10);  // ten records a second of ten bytes
@@ -289,7 +289,7 @@ TEST(ControlPanelTest, AviSensorStreamsReachTheGraphAndMapWhenPlaybackStarts) {
     entry.time = 120000;
     entry.duration = 4;
     entry.extension = {'a', 'v', 'i'};
-    ASSERT_TRUE(f.panel->Open(entry, 0));
+    ASSERT_TRUE(f.panel->Open(entry, {}));
     EXPECT_TRUE(f.feeds.Called("timeline:20190412 12:0 43200 graph"));
     ASSERT_TRUE(f.WaitStarted());
     // Two records a frame: 4 s x 10 frames x 2 x 10 bytes.
@@ -318,7 +318,7 @@ TEST(ControlPanelTest, AviListedWithoutLengthTakesItFromTheFile) {
     entry.time = 130000;
     entry.duration = 0;
     entry.extension = {'a', 'v', 'i'};
-    ASSERT_TRUE(f.panel->Open(entry, 0));
+    ASSERT_TRUE(f.panel->Open(entry, {}));
     EXPECT_TRUE(f.feeds.Called("list:5/1")) << ::testing::PrintToString(f.feeds.calls);
     EXPECT_EQ(f.panel->timeBar().text(), "0 / 5");
     ASSERT_TRUE(f.WaitStarted());
@@ -331,7 +331,7 @@ TEST(ControlPanelTest, AviListedWithoutLengthTakesItFromTheFile) {
     broken.name = brokenName;
     broken.time = 140000;
     f.feeds.calls.clear();
-    EXPECT_FALSE(f.panel->Open(broken, 0));
+    EXPECT_FALSE(f.panel->Open(broken, {}));
     ASSERT_EQ(f.warnings.size(), 1u);
     EXPECT_TRUE(f.warnings[0].endsWith(QString::fromStdString("[ " + brokenName + " ]")));
     for (const std::string& call : f.feeds.calls) EXPECT_NE(call.rfind("list:", 0), 0u) << call;
@@ -360,7 +360,7 @@ TEST(ControlPanelTest, TransportCommandsHoldTheMouseAndGiveItBack) {
     PanelFixture f;
     RecordingOptions options;
     options.seconds = 5;
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), {}));
     ASSERT_TRUE(f.WaitStarted());
     CKvnImgBut* play = f.panel->Button(static_cast<int>(Msg::CommandPlayPause));
     for (Msg command : {Msg::CommandPlayPause, Msg::CommandPlayPause, Msg::CommandNextFrame}) {
@@ -387,22 +387,22 @@ TEST(ControlPanelTest, TemperatureNeedsItsClosingSemicolon) {
     RecordingOptions options;
     options.seconds = 3;
     options.vendorText = "Maker;T38;Brand";
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), {}));
     QApplication::processEvents();
-    EXPECT_TRUE(f.view.Has(Msg::PlayRequest, 38, -99));
+    EXPECT_TRUE(f.view.Has(Msg::CameraTemperature, 38, 0));
 
     f.view.messages.clear();
     options.vendorText = "Maker;T38 Brand";
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_110000_NF", options), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_110000_NF", options), {}));
     QApplication::processEvents();
-    for (const auto& posted : f.view.messages) EXPECT_NE(posted.lParam, -99);
+    for (const auto& posted : f.view.messages) EXPECT_NE(posted.msg, Msg::CameraTemperature);
 }
 
 TEST(ControlPanelTest, SpeedMenuByKeyboardAndSlowMotion) {
     PanelFixture f;
     RecordingOptions options;
     options.seconds = 20;
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), {}));
     ASSERT_TRUE(f.WaitStarted());
     ASSERT_TRUE(PanelFixture::Spin([&] { return f.panel->PlayerMode() != -1; }));
     CKvnTextBut& speed = f.panel->speedButton();
@@ -463,7 +463,7 @@ TEST(ControlPanelTest, ButtonsAreNamedByTheirTipsAndFullScreenFollowsEscape) {
 
     RecordingOptions options;
     options.seconds = 5;
-    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), {}));
     ASSERT_TRUE(f.WaitStarted());
     ASSERT_TRUE(PanelFixture::Spin([&] { return f.panel->PlayerMode() != -1; }));
     CKvnImgBut* full = f.panel->Button(static_cast<int>(Msg::CommandFullScreen));
@@ -531,7 +531,7 @@ TEST(ControlPanelTest, PrintToPdfCarriesTheTimeStamp) {
     PanelFixture f;
     RecordingOptions options;
     options.seconds = 80;
-    ASSERT_TRUE(f.panel->Open(f.Record("20180523_142500_NF", options), 0));
+    ASSERT_TRUE(f.panel->Open(f.Record("20180523_142500_NF", options), {}));
     ASSERT_TRUE(f.WaitStarted());
     f.panel->TogglePlay();
     postMsg(f.panel.get(), Msg::Seek, 0, 75'000);
@@ -569,7 +569,7 @@ TEST(ControlPanelLookTest, PictureFillsItsPlaceAtBothScales) {
         options.seconds = 10;
         options.width = 320;
         options.height = 180;
-        ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), 0));
+        ASSERT_TRUE(f.panel->Open(f.Record("20240101_100000_NF", options), {}));
         ASSERT_TRUE(f.WaitStarted());
         ASSERT_TRUE(PanelFixture::Spin([&] { return LastPosition(f) >= 1000; }));
         QImage shot = f.panel->grab().toImage();

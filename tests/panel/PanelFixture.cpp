@@ -15,6 +15,10 @@
 namespace kx::test {
 
 bool MsgRecorder::event(QEvent* event) {
+    if (event->type() == PlayRequestEvent::EventType()) {
+        requests.push_back(static_cast<const PlayRequestEvent&>(*event).request());
+        return true;
+    }
     if (event->type() != MsgEvent::EventType()) return QObject::event(event);
     const auto& message = static_cast<const MsgEvent&>(*event);
     messages.push_back({message.msg(), message.wParam(), message.lParam()});
@@ -24,6 +28,12 @@ bool MsgRecorder::event(QEvent* event) {
 bool MsgRecorder::Has(Msg msg, std::intptr_t wParam, std::intptr_t lParam) const {
     for (const Posted& p : messages)
         if (p.msg == msg && p.wParam == wParam && p.lParam == lParam) return true;
+    return false;
+}
+
+bool MsgRecorder::Requested(PlayRequest::Kind kind, bool forgetPlayingRow) const {
+    for (const PlayRequest& request : requests)
+        if (request.kind == kind && request.forgetPlayingRow == forgetPlayingRow) return true;
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "ui/player/panel/CDispCtrlDlg.h"
 #include "ui/player/panel/PanelPorts.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 
 namespace kx::test {
 
@@ -25,7 +26,9 @@ class MsgRecorder : public QObject {
         std::intptr_t wParam, lParam;
     };
     std::vector<Posted> messages;
+    std::vector<PlayRequest> requests;
     bool Has(Msg msg, std::intptr_t wParam, std::intptr_t lParam) const;
+    bool Requested(PlayRequest::Kind kind, bool forgetPlayingRow = false) const;
 
   protected:
     bool event(QEvent* event) override;
@@ -37,12 +40,13 @@ class FeedRecorder : public TimelineFeed,
                      public GpsMapFeed,
                      public GpsInfoFeed,
                      public FileListFeed,
-                     public PlayChangeFeed {
+                     public PlayChangeState {
   public:
     std::vector<std::string> calls;
     std::vector<std::int64_t> positions;
     int mapUpdates = 0;
     int graphLength = -2;
+    bool busyFlag = false;
 
     void RecordingStarted(const FileEntry& entry, int date, int hour, int minute, int second,
                           bool withGraph) override;
@@ -55,7 +59,11 @@ class FeedRecorder : public TimelineFeed,
     }
     void Update(const GPS_NODE* fix, int what) override;
     void RefreshEntry(const FileEntry&, int duration, int span) override;
-    void SetBusy(bool busy) override { calls.push_back(busy ? "busy" : "idle"); }
+    bool busy() const override { return busyFlag; }
+    void SetBusy(bool busy) override {
+        busyFlag = busy;
+        calls.push_back(busy ? "busy" : "idle");
+    }
     void RaiseWait() override { calls.push_back("wait+"); }
     void LowerWait() override { calls.push_back("wait-"); }
     bool Called(const std::string& call) const;

@@ -26,7 +26,7 @@ struct Panel {
 
     void Open(int width = 800, int s = 1) {
         list.BuildDayMap();
-        dlg = std::make_unique<CTimeLineDlg>(&list, &player, s);
+        dlg = std::make_unique<CTimeLineDlg>(&list, &player, &list.playChange, s);
         dlg->resize(width, 152 * s + 27);
         dlg->show();
         dlg->timeLine()->SetDayMap(list.head(), true);

@@ -29,7 +29,7 @@ class TimeLineAtScale : public testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         FillList(list);
-        timeline = std::make_unique<CKvnTimeLine>(&owner, &list, s());
+        timeline = std::make_unique<CKvnTimeLine>(&owner, &list, &list.playChange, s());
         timeline->resize(480 * s(), kTimelineHeightUnits * s());
         timeline->show();
         timeline->SetDayMap(list.head(), true);
@@ -135,7 +135,7 @@ TEST_P(TimeLineAtScale, ClicksThatCountPostTheirCell) {
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::MsgRecorder recorder;
-        CKvnTimeLine line(&recorder, &list, s());
+        CKvnTimeLine line(&recorder, &list, &list.playChange, s());
         line.resize(480 * s(), kTimelineHeightUnits * s());
         line.show();
         line.SetDayMap(list.head(), true);
@@ -168,7 +168,7 @@ TEST(TimeLine, PositionEndsAPendingClickAndFollowsTheHour) {
     test::MsgRecorder owner;
     test::FileListRecorder list;
     FillList(list);
-    CKvnTimeLine line(&owner, &list, 1);
+    CKvnTimeLine line(&owner, &list, &list.playChange, 1);
     line.resize(480, kTimelineHeightUnits);
     line.show();
     line.SetDayMap(list.head(), true);
@@ -194,7 +194,7 @@ TEST(TimeLine, RecordingPastMidnightMovesToTheNextDay) {
     list.Add(test::Recording(20200101, 1000, 60));
     list.Add(test::Recording(20191231, 235930, 120));
     list.BuildDayMap();
-    CKvnTimeLine line(&owner, &list, 1);
+    CKvnTimeLine line(&owner, &list, &list.playChange, 1);
     line.resize(480, kTimelineHeightUnits);
     line.show();
     line.SetDayMap(list.head(), true);
@@ -222,7 +222,7 @@ TEST(TimeLine, DayMapWithoutResetKeepsTheCurrentFrames) {
     test::MsgRecorder owner;
     test::FileListRecorder list;
     FillList(list);
-    CKvnTimeLine line(&owner, &list, 1);
+    CKvnTimeLine line(&owner, &list, &list.playChange, 1);
     line.resize(480, kTimelineHeightUnits);
     line.show();
     line.SetDayMap(list.head(), true);
@@ -252,7 +252,7 @@ TEST(TimeLine, DayMapFromAnotherThreadWhilePositionsArrive) {
     test::MsgRecorder owner;
     test::FileListRecorder list;
     FillList(list);
-    CKvnTimeLine line(&owner, &list, 1);
+    CKvnTimeLine line(&owner, &list, &list.playChange, 1);
     line.resize(480, kTimelineHeightUnits);
     line.show();
     line.SetDayMap(list.head(), true);

@@ -10,6 +10,7 @@
 
 #include "library/DayMap.h"
 #include "library/FileEntry.h"
+#include "player/PlayChangeState.h"
 #include "skin/SkinTestSupport.h"
 #include "ui/timeline/TimelinePorts.h"
 
@@ -30,6 +31,19 @@ inline std::unique_ptr<FileEntry> Recording(std::int32_t date, std::int32_t time
     return entry;
 }
 
+// A play change state that is only the busy flag it refers to.
+class BusyFlag final : public PlayChangeState {
+  public:
+    explicit BusyFlag(bool& flag) : flag_(flag) {}
+    bool busy() const override { return flag_; }
+    void SetBusy(bool value) override { flag_ = value; }
+    void RaiseWait() override {}
+    void LowerWait() override {}
+
+  private:
+    bool& flag_;
+};
+
 // The file list as the timeline sees it: rows newest first, their day map, the busy flag.
 class FileListRecorder : public TimelineFileList {
   public:
@@ -45,8 +59,6 @@ class FileListRecorder : public TimelineFileList {
     }
     DayEntry* head() const { return map_ ? map_->head() : nullptr; }
 
-    bool PlayChangeBusy() const override { return busy; }
-    void SetPlayChangeBusy(bool value) override { busy = value; }
     std::span<FileEntry* const> ListedRows() const override { return rows_; }
     int PlayingRow() const override { return playingRow; }
     void FillMinutes(DayEntry& day, int hour) override {
@@ -60,6 +72,7 @@ class FileListRecorder : public TimelineFileList {
     void SetDateFilter(std::int32_t date) override { filters.push_back(date); }
 
     bool busy = false;
+    BusyFlag playChange{busy};
     int playingRow = -1;
     int fills = 0;
     std::vector<std::pair<int, std::int32_t>> played;

@@ -1,6 +1,5 @@
 #include "ui/camera/CSetSenseDlg.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include "platform/Msg.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/camera/SettingsControls.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/SkinImages.h"
 #include "ui/skin/SkinIndex.h"
@@ -17,10 +17,6 @@
 namespace kx {
 
 namespace {
-
-// wParam and lParam of the play request that stops playback before the advanced dialog.
-constexpr std::intptr_t kStopForAdvancedW = 2;
-constexpr std::intptr_t kStopForAdvancedL = -1;
 
 QString ValueOrOff(int value) {
     return value == 0 ? SettingText("off", kSectionLabel) : QString::number(value);
@@ -91,10 +87,7 @@ void CSetSenseDlg::SetAdvancedAvailable(bool available) {
 void CSetSenseDlg::RequestAdvanced(int group) {
     // Playback stops before the advanced dialog plays its own recording: the request is
     // handled before the dialog opens.
-    if (owner_) {
-        MsgEvent stop(Msg::PlayRequest, kStopForAdvancedW, kStopForAdvancedL);
-        QCoreApplication::sendEvent(owner_, &stop);
-    }
+    SendPlayRequest(owner_, PlayRequest::Close(true));
     const auto& sliders = group == kSensitivityGroupNormal ? normal_ : parking_;
     std::array<int, 3> values{};
     for (int axis = 0; axis < 3; ++axis) values[axis] = sliders[axis]->Value() * kSensitivityStep;

@@ -11,9 +11,8 @@
 #include "base/ViewerSettings.h"
 #include "library/FolderScan.h"
 #include "library/RecordingName.h"
-#include "platform/AtomicFile.h"
 #include "platform/qt/PostMsg.h"
-#include "ui/library/CFileCtrlDlg.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnListCtrl.h"
 #include "ui/skin/CKvnMenu.h"
@@ -25,8 +24,6 @@
 namespace kx {
 namespace {
 
-constexpr std::intptr_t kCloseRequest = -1;    // lParam: stop and clear playback
-constexpr std::intptr_t kRestartRequest = -1;  // wParam with an entry: from its beginning
 constexpr int kFilterGap = 3;
 constexpr int kPathInset = 4;
 // The hover tooltip of a row sits this far right of the row and below its top.
@@ -81,7 +78,7 @@ FileListAsk FileListAsk::Interactive() {
     return ask;
 }
 
-CFileListDlg::CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeFlags* playChange,
+CFileListDlg::CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeState* playChange,
                            int scale, QWidget* parent)
     : QWidget(parent),
       settings_(settings),
@@ -250,14 +247,15 @@ char CFileListDlg::CameraLetterOf(const FileEntry& entry) const {
     return CameraLetter(entry.name);
 }
 
-void CFileListDlg::SendToView(std::intptr_t wParam, std::intptr_t lParam) {
-    if (!view_) return;
-    MsgEvent message(Msg::PlayRequest, wParam, lParam);
-    QCoreApplication::sendEvent(view_, &message);
+FileEntry* CFileListDlg::FindListed(const FileEntry& copy) const {
+    for (FileEntry* entry = list_.head(); entry; entry = entry->next)
+        if (entry->name == copy.name && entry->extension == copy.extension) return entry;
+    return nullptr;
 }
 
 void CFileListDlg::StopPlayback() {
-    SendToView(0, kCloseRequest);
+    // Handled at once: playback of a row about to be deleted ends before the file goes.
+    SendPlayRequest(view_, PlayRequest::Close(false));
     ForgetPlayingRow();
 }
 
@@ -279,7 +277,7 @@ void CFileListDlg::ActivateRow(int row) {
         playChange_->SetBusy(true);
     }
     if (row == playingRow_) {
-        postMsg(view_, Msg::PlayRequest, kRestartRequest, reinterpret_cast<std::intptr_t>(entry));
+        PostPlayRequest(view_, PlayRequest::Restart());
         return;
     }
     SetPlayingRow(row);
@@ -309,10 +307,7 @@ void CFileListDlg::RequestPlay(int row, std::int32_t startTime) {
         withRear = entry.name.size() > 3 && entry.name[3] == '1';
     }
     FillMinutes(entry.date, entry.time / 10000);
-    std::uint32_t wParam = static_cast<std::uint32_t>(startTime);
-    if (withRear) wParam |= kPlayWithRear;
-    postMsg(view_, Msg::PlayRequest, static_cast<std::intptr_t>(wParam),
-            reinterpret_cast<std::intptr_t>(&entry));
+    PostPlayRequest(view_, PlayRequest::Play(entry, {withRear, startTime}));
 }
 
 void CFileListDlg::FillMinutes(std::int32_t date, int hour) {
@@ -343,158 +338,6 @@ void CFileListDlg::MarkEntry(const FileEntry& entry) {
     auto found = std::find(rows_.begin(), rows_.end(), &entry);
     if (found == rows_.end()) return;
     dayMap_->MarkEntry(entry, static_cast<std::uint32_t>(found - rows_.begin()));
-}
-
-// ---- check boxes, copy and delete ----
-
-bool CFileListDlg::AnyChecked() const {
-    const KvnListModel* model = listCtrl_->Model();
-    for (int row = 0, n = model->rowCount(); row < n; ++row)
-        if (model->Check(row)) return true;
-    return false;
-}
-
-void CFileListDlg::UpdateJobButtons() {
-    const bool any = AnyChecked();
-    copy_->setEnabled(any);
-    delete_->setEnabled(any);
-}
-
-std::vector<int> CFileListDlg::CheckedRows() const {
-    std::vector<int> rows;
-    for (int row = 0, n = listCtrl_->GetItemCount(); row < n; ++row)
-        if (listCtrl_->GetCheck(row)) rows.push_back(row);
-    return rows;
-}
-
-void CFileListDlg::UncheckRow(int row) {
-    listCtrl_->SetCheck(row, false);
-}
-
-bool CFileListDlg::RefusedDestination(const std::filesystem::path& destination) {
-    // Copying the files onto themselves would gain nothing and, file by file, risk them.
-    if (!IsSameFile(destination, settings_.recordFolder())) return false;
-    if (ask_.tell)
-        ask_.tell(this, QString::fromStdString(Text("error_invalid_parameter", kSectionTooltip)),
-                  kMsgBoxError);
-    return true;
-}
-
-void CFileListDlg::ReportFailures(const std::vector<RecordingFailure>& failures) {
-    if (failures.empty() || !ask_.tell) return;
-    QString text = QString::fromStdString(Text("unknown_error", kSectionTooltip));
-    for (const RecordingFailure& failure : failures)
-        text +=
-            QStringLiteral("\n%1 (%2)")
-                .arg(QString::fromStdString(failure.name), QString::fromStdString(failure.reason));
-    ask_.tell(this, text, kMsgBoxError);
-}
-
-void CFileListDlg::RunJob(bool copy, const std::filesystem::path& destination) {
-    CFileCtrlDlg dialog(copy ? CFileCtrlDlg::Mode::Copy : CFileCtrlDlg::Mode::Delete, *this,
-                        destination, scale_, this);
-    jobRunning_ = true;
-    dialog.Run();
-    jobRunning_ = false;
-    UpdateJobButtons();
-    if (copy) settings_.SetExportFolder(destination);
-    ReportFailures(dialog.failures());
-    if (rescanAfterJob_) {
-        rescanAfterJob_ = false;
-        Scan();
-    }
-}
-
-void CFileListDlg::CopyChecked() {
-    if (!AnyChecked() || !ask_.folder) return;
-    std::optional<std::filesystem::path> destination = ask_.folder(this, settings_.exportFolder());
-    if (!destination || RefusedDestination(*destination)) return;
-    RunJob(true, *destination);
-}
-
-void CFileListDlg::DeleteChecked() {
-    if (!AnyChecked()) return;
-    if (ask_.confirm &&
-        !ask_.confirm(this, QString::fromStdString(Text("file_delete_message", kSectionMessage))))
-        return;
-    RunJob(false, {});
-}
-
-std::vector<std::string> CFileListDlg::TakeCheckedRowsForDelete() {
-    std::vector<std::string> names;
-    for (int row = listCtrl_->GetItemCount() - 1; row >= 0; --row) {
-        if (!listCtrl_->GetCheck(row)) continue;
-        const bool partnerPlays = (playingCamera_ == 'F' && row == playingRow_ + 1) ||
-                                  (playingCamera_ == 'R' && row == playingRow_ - 1);
-        if (playingRow_ >= 0 && (row == playingRow_ || partnerPlays)) StopPlayback();
-        names.insert(names.begin(), rows_[static_cast<std::size_t>(row)]->name);
-        listCtrl_->DeleteItem(row);
-        rows_.erase(rows_.begin() + row);
-        if (playingRow_ > row) --playingRow_;
-    }
-    return names;
-}
-
-void CFileListDlg::FinishDelete(DeleteJobResult result) {
-    total_ = result.remaining;
-    listCtrl_->SetColumnTitle(0, HeaderText());
-    listCtrl_->setAccessibleName(HeaderText());
-    // The timeline lets go of the old map before it is freed; the old rows' entries are freed
-    // with the result, after the rows and the player have let go of them.
-    std::unique_ptr<DayMap> old = std::move(dayMap_);
-    dayMap_ = std::move(result.dayMap);
-    currentDay_ = 0;
-    currentHour_ = -1;
-    if (timeline_) timeline_->SetDayMap(dayMap_->head(), playingRow_ < 0);
-    old.reset();
-    RecomputeDates();
-    UpdateJobButtons();
-}
-
-void CFileListDlg::RecomputeDates() {
-    std::vector<std::int32_t> dates;
-    for (const FileEntry* entry = list_.head(); entry; entry = entry->next)
-        dates.push_back(entry->date);
-    std::sort(dates.begin(), dates.end());
-    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
-    std::vector<std::int32_t> known = dates_;
-    known.erase(std::unique(known.begin(), known.end()), known.end());
-    if (dates == known) return;
-    dates_ = std::move(dates);
-    emit recordingDatesChanged();
-}
-
-void CFileListDlg::CopyRow(int row) {
-    FileEntry* entry = EntryAt(row);
-    if (!entry || !ask_.folder) return;
-    std::optional<std::filesystem::path> destination = ask_.folder(this, settings_.exportFolder());
-    if (!destination || RefusedDestination(*destination)) return;
-    const FileEntry* entries[] = {entry};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CopyJobResult result = CopyRecordings(entries, settings_.recordFolder(), *destination);
-    QApplication::restoreOverrideCursor();
-    settings_.SetExportFolder(*destination);
-    ReportFailures(result.failures);
-}
-
-void CFileListDlg::DeleteRow(int row) {
-    FileEntry* entry = EntryAt(row);
-    if (!entry || jobRunning_) return;
-    if (ask_.confirm &&
-        !ask_.confirm(this, QString::fromStdString(Text("file_delete_message", kSectionMessage))))
-        return;
-    const bool partnerPlays = (playingCamera_ == 'F' && row == playingRow_ + 1) ||
-                              (playingCamera_ == 'R' && row == playingRow_ - 1);
-    if (playingRow_ >= 0 && (row == playingRow_ || partnerPlays)) StopPlayback();
-    const std::string names[] = {entry->name};
-    listCtrl_->DeleteItem(row);
-    rows_.erase(rows_.begin() + row);
-    if (playingRow_ > row) --playingRow_;
-    DeleteJobResult result =
-        DeleteRecordings(list_, names, settings_.recordFolder(), filter_, nullptr);
-    std::vector<RecordingFailure> failures = result.failures;
-    FinishDelete(std::move(result));
-    ReportFailures(failures);
 }
 
 // ---- messages, keys and mouse ----

@@ -16,6 +16,8 @@
 #include "library/DayMap.h"
 #include "library/FileJobs.h"
 #include "library/ListFilter.h"
+#include "player/PlayChangeState.h"
+#include "player/PlayRequest.h"
 #include "ui/library/FileListPorts.h"
 
 namespace kx {
@@ -34,15 +36,12 @@ inline constexpr int kFilterRear = 1;
 inline constexpr int kFilterManual = 5;
 // The list's check notice (its WM_COMMAND id).
 inline constexpr int kFileListControlId = 1020;
-// Bit 31 of the play request's wParam: the rear partner plays as well.
-inline constexpr std::uint32_t kPlayWithRear = 0x80000000u;
-
 // The main view reaches it through its FileListPort (PlayNext, ForgetPlayingRow, Rescan).
 class CFileListDlg : public QWidget {
     Q_OBJECT
   public:
-    // view receives the play requests (0x469); playChange and timeline may be null.
-    CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeFlags* playChange, int scale,
+    // view receives the play requests (PlayRequestEvent); playChange may be null.
+    CFileListDlg(ViewerSettings& settings, QObject* view, PlayChangeState* playChange, int scale,
                  QWidget* parent);
     ~CFileListDlg() override;
 
@@ -54,6 +53,8 @@ class CFileListDlg : public QWidget {
     // false when there is none.
     bool PlayNext();
     void ForgetPlayingRow();
+    // The listed entry of the same file as copy (a play request's); null when none is listed.
+    FileEntry* FindListed(const FileEntry& copy) const;
 
     // Scans the record folder, writes the total, clears the date filter and fills the list.
     void Scan();
@@ -127,7 +128,6 @@ class CFileListDlg : public QWidget {
     FileEntry* EntryAt(int row) const;
     char CameraLetterOf(const FileEntry& entry) const;
     void RequestPlay(int row, std::int32_t startTime);
-    void SendToView(std::intptr_t wParam, std::intptr_t lParam);
     void StopPlayback();
     void SetPlayingRow(int row);
     void UpdateJobButtons();
@@ -151,7 +151,7 @@ class CFileListDlg : public QWidget {
 
     ViewerSettings& settings_;
     QObject* view_;
-    PlayChangeFlags* playChange_;
+    PlayChangeState* playChange_;
     DayMapReceiver* timeline_ = nullptr;
     FileListAsk ask_;
     int scale_;

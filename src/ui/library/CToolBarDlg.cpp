@@ -7,6 +7,7 @@
 #include "camera/CameraIdentification.h"
 #include "library/CardDiscovery.h"
 #include "platform/qt/PostMsg.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnMenu.h"
 #include "ui/skin/SkinColors.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kButtonGap = 2;    // times the scale
 constexpr int kTextMargin = 12;  // times the scale
-constexpr std::intptr_t kPauseRequest = -2;
 
 QString RootText(const std::filesystem::path& root) {
     return QString::fromStdString(root.string()) + QLatin1Char(' ');
@@ -51,7 +51,7 @@ CToolBarDlg::CToolBarDlg(CardDiscovery& cards, QObject* view, int scale, QWidget
     connect(card_, &QAbstractButton::clicked, this, &CToolBarDlg::ShowDriveMenu);
     connect(settings_, &QAbstractButton::clicked, this, [this] {
         // Playback pauses before the camera's settings are edited.
-        postMsg(view_, Msg::PlayRequest, 0, kPauseRequest);
+        PostPlayRequest(view_, PlayRequest::Pause());
         emit settingsRequested();
     });
     connect(format_, &QAbstractButton::clicked, this, &CToolBarDlg::formatRequested);

@@ -1,7 +1,7 @@
 #pragma once
 // What the file list asks of the windows around it that live elsewhere: the timeline takes the
-// day map after every refill or delete, and the busy flag and wait indicator are shared with
-// the main view and the timeline. The file list does nothing through a port that is null.
+// day map after every refill or delete; the user answers its questions. The play change state
+// (PlayChangeState) comes from the application. The file list does nothing through a null port.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,15 +20,6 @@ class DayMapReceiver {
     // The chain's first day becomes the shown day. reset: forget the current hour, minute and
     // cell (after a refill, or after a delete while nothing plays).
     virtual void SetDayMap(const DayEntry* head, bool reset) = 0;
-};
-
-// The busy flag (a play change is on its way) and the wait indicator.
-class PlayChangeFlags {
-  public:
-    virtual ~PlayChangeFlags() = default;
-    virtual bool busy() const = 0;
-    virtual void SetBusy(bool busy) = 0;
-    virtual void RaiseWait() = 0;
 };
 
 // The file list's questions to the user. Tests replace them; the defaults open the folder

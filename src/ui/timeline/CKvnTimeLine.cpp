@@ -9,6 +9,7 @@
 #include "library/DayMap.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
+#include "player/PlayChangeState.h"
 #include "ui/timeline/CalendarMath.h"
 #include "ui/timeline/TimelineColors.h"
 #include "ui/timeline/TimelinePorts.h"
@@ -36,8 +37,9 @@ void Tick(QPainter& painter, int x, int top, int bottom) {
 
 }  // namespace
 
-CKvnTimeLine::CKvnTimeLine(QObject* owner, TimelineFileList* fileList, int scale, QWidget* parent)
-    : QWidget(parent), owner_(owner), fileList_(fileList), s_(scale) {
+CKvnTimeLine::CKvnTimeLine(QObject* owner, TimelineFileList* fileList, PlayChangeState* playChange,
+                           int scale, QWidget* parent)
+    : QWidget(parent), owner_(owner), fileList_(fileList), playChange_(playChange), s_(scale) {
     setObjectName(QStringLiteral("CKvnTimeLine"));
     setAccessibleName(QStringLiteral("CKvnTimeLine"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -315,7 +317,7 @@ void CKvnTimeLine::UpdateDescription() {
 
 void CKvnTimeLine::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (fileList_ && fileList_->PlayChangeBusy()) return;
+    if (playChange_ && playChange_->busy()) return;
     int row = -1, cell = -1, lParam = 0;
     {
         std::lock_guard lock(lock_);
@@ -340,7 +342,7 @@ void CKvnTimeLine::mousePressEvent(QMouseEvent* event) {
         clickCell_ = cell;
         lParam = row == 2 ? cell * secondsPerCell_ : cell;
     }
-    if (fileList_) fileList_->SetPlayChangeBusy(true);
+    if (playChange_) playChange_->SetBusy(true);
     postMsg(owner_, Msg::Seek, row + 1, lParam);
     update();
 }

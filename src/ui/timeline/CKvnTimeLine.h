@@ -15,6 +15,7 @@ namespace kx {
 
 struct DayEntry;
 struct HourEntry;
+class PlayChangeState;
 class TimelineFileList;
 
 inline constexpr int kTimelineHeightUnits = 86;  // control height at scale 1
@@ -22,9 +23,10 @@ inline constexpr int kTimelineHeightUnits = 86;  // control height at scale 1
 class CKvnTimeLine : public QWidget {
     Q_OBJECT
   public:
-    // owner receives the jump requests and the date changes (0x468); fileList gives the busy
-    // flag and fills an hour's minutes (both may be null).
-    CKvnTimeLine(QObject* owner, TimelineFileList* fileList, int scale, QWidget* parent = nullptr);
+    // owner receives the jump requests and the date changes (0x468); fileList fills an hour's
+    // minutes; playChange: no click is taken while busy, a click sets it (both may be null).
+    CKvnTimeLine(QObject* owner, TimelineFileList* fileList, PlayChangeState* playChange, int scale,
+                 QWidget* parent = nullptr);
 
     void SetFileList(TimelineFileList* fileList) { fileList_ = fileList; }
 
@@ -83,6 +85,7 @@ class CKvnTimeLine : public QWidget {
 
     QObject* owner_;
     TimelineFileList* fileList_;
+    PlayChangeState* playChange_;
     int s_;
     int width_ = 120;
     int hourCell_ = 5;

@@ -8,6 +8,7 @@
 #include "library/RecordingName.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
+#include "player/PlayChangeState.h"
 #include "ui/skin/SkinColors.h"
 #include "ui/skin/SkinImages.h"
 #include "ui/timeline/CKvn3GFLine.h"
@@ -31,18 +32,18 @@ constexpr int kLegendGap = 3;  // between a legend icon, its letter and the time
 
 }  // namespace
 
-CTimeLineDlg::CTimeLineDlg(TimelineFileList* fileList, TimelinePlayer* player, int scale,
-                           QWidget* parent)
-    : QWidget(parent), fileList_(fileList), player_(player), s_(scale) {
+CTimeLineDlg::CTimeLineDlg(TimelineFileList* fileList, TimelinePlayer* player,
+                           PlayChangeState* playChange, int scale, QWidget* parent)
+    : QWidget(parent), fileList_(fileList), player_(player), playChange_(playChange), s_(scale) {
     setObjectName(QStringLiteral("CTimeLineDlg"));
     setAccessibleName(QStringLiteral("CTimeLineDlg"));
     setAccessibleDescription(QStringLiteral(
         "H: hours of the day, M: minutes of the hour, S: the recording, G: G-sensor"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     calendar_ = new CKvnCalendar(this, s_, this);
-    timeline_ = new CKvnTimeLine(this, fileList_, s_, this);
+    timeline_ = new CKvnTimeLine(this, fileList_, playChange_, s_, this);
     graph_ = new CKvn3GFLine(
-        this, [this] { return fileList_ && fileList_->PlayChangeBusy(); }, s_, this);
+        this, [this] { return playChange_ && playChange_->busy(); }, s_, this);
 }
 
 void CTimeLineDlg::SetFileList(TimelineFileList* fileList) {
@@ -153,7 +154,7 @@ bool CTimeLineDlg::event(QEvent* event) {
 }
 
 void CTimeLineDlg::EndJump() {
-    if (fileList_) fileList_->SetPlayChangeBusy(false);
+    if (playChange_) playChange_->SetBusy(false);
 }
 
 int CTimeLineDlg::DayOffsetFromRecording(std::int32_t date) const {

@@ -14,15 +14,16 @@ struct FileEntry;
 class CKvn3GFLine;
 class CKvnCalendar;
 class CKvnTimeLine;
+class PlayChangeState;
 class TimelineFileList;
 class TimelinePlayer;
 
 class CTimeLineDlg : public QWidget {
     Q_OBJECT
   public:
-    // fileList and player may be null (and set later).
-    CTimeLineDlg(TimelineFileList* fileList, TimelinePlayer* player, int scale,
-                 QWidget* parent = nullptr);
+    // fileList and player may be null (and set later); playChange may be null.
+    CTimeLineDlg(TimelineFileList* fileList, TimelinePlayer* player, PlayChangeState* playChange,
+                 int scale, QWidget* parent = nullptr);
 
     void SetFileList(TimelineFileList* fileList);
     void SetPlayer(TimelinePlayer* player) { player_ = player; }
@@ -55,6 +56,7 @@ class CTimeLineDlg : public QWidget {
 
     TimelineFileList* fileList_;
     TimelinePlayer* player_;
+    PlayChangeState* playChange_;
     int s_;
     CKvnCalendar* calendar_;
     CKvnTimeLine* timeline_;

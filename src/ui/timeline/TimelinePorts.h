@@ -1,6 +1,6 @@
 #pragma once
 // What the timeline panel asks of the panels beside it: the file list (its rows, the day map's
-// minute levels, the busy flag, the date filter and playing a chosen row) and the player
+// minute levels, the date filter and playing a chosen row) and the player
 // control panel (seeking inside the playing recording). The real panels implement these; the
 // timeline does nothing where a port is absent.
 #include <cstdint>
@@ -14,9 +14,6 @@ struct FileEntry;
 class TimelineFileList {
   public:
     virtual ~TimelineFileList() = default;
-    // The busy flag: set while a play change is on its way.
-    virtual bool PlayChangeBusy() const = 0;
-    virtual void SetPlayChangeBusy(bool busy) = 0;
     // The listed rows in list order (newest first) and the playing row (-1 = none).
     virtual std::span<FileEntry* const> ListedRows() const = 0;
     virtual int PlayingRow() const = 0;

@@ -16,6 +16,7 @@
 #include "ui/camera/CSetWifiDlg.h"
 #include "ui/camera/SettingsControls.h"
 #include "ui/camera/TimeZoneTable.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnChkBut.h"
 #include "ui/skin/CKvnEdit.h"
@@ -295,9 +296,22 @@ TEST_F(SettingsDialogTest, WifiPasswordRoundTripsAndIsMasked) {
     EXPECT_EQ(frame().wifiPage()->ssidField()->text(), QStringLiteral("KX-TMQ4_1234"));
 }
 
+// The main view as the sensitivity page reaches it: records the play requests it is handed.
+class PlayRequestRecorder : public QObject {
+  public:
+    std::vector<PlayRequest> requests;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() != PlayRequestEvent::EventType()) return QObject::event(event);
+        requests.push_back(static_cast<PlayRequestEvent*>(event)->request());
+        return true;
+    }
+};
+
 TEST_F(SettingsDialogTest, AdvancedSensitivityRequestAndResult) {
     ASSERT_TRUE(Open(FullSettingsText()));
-    MsgRecorder owner;
+    PlayRequestRecorder owner;
     CSetSenseDlg page(frame().model(), &owner, 1, nullptr);
     CameraConfig record = frame().record();
     page.Fill(record);
@@ -310,7 +324,9 @@ TEST_F(SettingsDialogTest, AdvancedSensitivityRequestAndResult) {
     sense->advancedButton(kSensitivityGroupParking)->click();
     ASSERT_EQ(requests.size(), 1);
     // Playback stops first: the owner is asked to close the playing recording.
-    EXPECT_EQ(owner.Messages(), (std::vector<PostedMsg>{{Msg::PlayRequest, 2, -1}}));
+    ASSERT_EQ(owner.requests.size(), 1u);
+    EXPECT_EQ(owner.requests[0].kind, PlayRequest::Kind::Close);
+    EXPECT_TRUE(owner.requests[0].forgetPlayingRow);
     EXPECT_EQ(requests[0][0].toInt(), kSensitivityGroupParking);
     EXPECT_EQ((requests[0][1].value<std::array<int, 3>>()), (std::array<int, 3>{40, 30, 20}));
     sense->ApplyAdvancedResult(kSensitivityGroupParking, {57, 100, 0});

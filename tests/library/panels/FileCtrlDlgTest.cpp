@@ -115,8 +115,8 @@ TEST(FileCtrlDlgTest, DeleteStopsPlaybackOnlyForThePlayingRowOrItsPartner) {
     list.DeleteChecked();
     Process();
     ASSERT_EQ(fixture.view.requests.size(), 1u);
-    EXPECT_EQ(fixture.view.requests[0].wParam, 0);
-    EXPECT_EQ(fixture.view.requests[0].lParam, -1);
+    EXPECT_EQ(fixture.view.requests[0].kind, PlayRequest::Kind::Close);
+    EXPECT_FALSE(fixture.view.requests[0].forgetPlayingRow);
     EXPECT_EQ(list.playingRow(), -1);
     EXPECT_EQ(fixture.RowNames(), (Names{"20190412_153010_NF", "20190412_120000_NF"}));
     EXPECT_TRUE(fixture.timeline.lastReset);
@@ -259,7 +259,7 @@ TEST(FileCtrlDlgTest, ContextMenuCopiesAndDeletesOneRow) {
     EXPECT_EQ(list.HeaderText(), QStringLiteral("Total ( 1 )"));
     EXPECT_EQ(FolderFiles(fixture.record()), (std::set<std::string>{"20190411_080000_PF.mp4"}));
     ASSERT_EQ(fixture.view.requests.size(), 1u);  // the playing row was stopped first
-    EXPECT_EQ(fixture.view.requests[0].lParam, -1);
+    EXPECT_EQ(fixture.view.requests[0].kind, PlayRequest::Kind::Close);
 
     // The Delete key with nothing checked deletes the selected row (after the question).
     list.listCtrl()->SetSelectedRow(0);

@@ -1,6 +1,6 @@
 // The file list panel as a real widget offscreen: scan, filters and the date filter with the
-// total, play requests with the rear partner bit, double-click restart, Play next, check boxes
-// and the job buttons, the context menu, the folder button, accessibility and layout.
+// total, play requests with or without the rear partner, double-click restart, Play next, check
+// boxes and the job buttons, the context menu, the folder button, accessibility and layout.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -119,7 +119,7 @@ TEST(FileListDlgTest, FiltersAndTheDateFilterChooseTheRowsWhileTheTotalCountsThe
     EXPECT_TRUE(list.RecordingDates().empty());
 }
 
-TEST(FileListDlgTest, PlayRequestsSetBit31OnlyForAListedPartner) {
+TEST(FileListDlgTest, PlayRequestsAskForTheRearOnlyForAListedPartner) {
     struct Case {
         const char* name;
         bool pip;
@@ -153,9 +153,10 @@ TEST(FileListDlgTest, PlayRequestsSetBit31OnlyForAListedPartner) {
         list.ActivateRow(row);
         Process();
         ASSERT_EQ(fixture.view.requests.size(), 1u);
-        const auto request = fixture.view.requests[0];
-        EXPECT_EQ(request.lParam, reinterpret_cast<std::intptr_t>(list.Rows()[row]));
-        EXPECT_EQ(request.wParam, c.withRear ? std::intptr_t{0x80000000} : 0);
+        const PlayRequest& request = fixture.view.requests[0];
+        EXPECT_EQ(request.kind, PlayRequest::Kind::Play);
+        EXPECT_EQ(request.entry.name, list.Rows()[row]->name);
+        EXPECT_EQ(request.options, (PlayOptions{c.withRear, 0}));
         EXPECT_EQ(list.playingCamera(), c.camera);
         EXPECT_EQ(list.playingRow(), row);
         EXPECT_EQ(list.listCtrl()->MarkedRow(), row);
@@ -180,7 +181,7 @@ TEST(FileListDlgTest, DoubleClickPlaysOnceWhileBusyAndRestartsThePlayingRow) {
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowCentre(list, row));
     Process();
     ASSERT_EQ(fixture.view.requests.size(), 1u);
-    EXPECT_EQ(fixture.view.requests[0].wParam, 0);
+    EXPECT_EQ(fixture.view.requests[0].options, PlayOptions{});
     EXPECT_TRUE(fixture.flags.busyFlag);
     EXPECT_EQ(fixture.flags.waits, 1);
 
@@ -195,8 +196,7 @@ TEST(FileListDlgTest, DoubleClickPlaysOnceWhileBusyAndRestartsThePlayingRow) {
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowCentre(list, row));
     Process();
     ASSERT_EQ(fixture.view.requests.size(), 2u);
-    EXPECT_EQ(fixture.view.requests[1].wParam, -1);  // restart from the beginning
-    EXPECT_EQ(fixture.view.requests[1].lParam, reinterpret_cast<std::intptr_t>(list.Rows()[row]));
+    EXPECT_EQ(fixture.view.requests[1].kind, PlayRequest::Kind::Restart);
 
     // Enter plays the selected row.
     fixture.flags.busyFlag = false;
@@ -204,7 +204,7 @@ TEST(FileListDlgTest, DoubleClickPlaysOnceWhileBusyAndRestartsThePlayingRow) {
     QTest::keyClick(list.listCtrl(), Qt::Key_Return);
     Process();
     ASSERT_EQ(fixture.view.requests.size(), 3u);
-    EXPECT_EQ(fixture.view.requests[2].lParam, reinterpret_cast<std::intptr_t>(list.Rows()[0]));
+    EXPECT_EQ(fixture.view.requests[2].entry.name, list.Rows()[0]->name);
 }
 
 TEST(FileListDlgTest, PlayNextFollowsTheCameraTowardsTheNewestAndStopsThere) {
@@ -223,7 +223,7 @@ TEST(FileListDlgTest, PlayNextFollowsTheCameraTowardsTheNewestAndStopsThere) {
         ASSERT_TRUE(list.PlayNext());
         Process();
         ASSERT_EQ(fixture.view.requests.size(), 1u);
-        EXPECT_EQ(reinterpret_cast<FileEntry*>(fixture.view.requests[0].lParam)->name, expected);
+        EXPECT_EQ(fixture.view.requests[0].entry.name, expected);
         EXPECT_EQ(list.Rows()[list.playingRow()]->name, expected);
     }
     // The newest recording: there is no next one.

@@ -14,37 +14,32 @@
 #include "platform/qt/PostMsg.h"
 #include "support/TempDir.h"
 #include "ui/library/CFileListDlg.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/skin/CKvnListCtrl.h"
 
 namespace kx::test {
 
-struct ViewMsg {
-    std::intptr_t wParam;
-    std::intptr_t lParam;
-};
-
 // The main view: records the play requests, posted or sent.
 class ViewRecorder : public QObject {
   public:
-    std::vector<ViewMsg> requests;
+    std::vector<PlayRequest> requests;
 
   protected:
     bool event(QEvent* event) override {
-        if (event->type() != MsgEvent::EventType()) return QObject::event(event);
-        auto* message = static_cast<MsgEvent*>(event);
-        if (message->msg() == Msg::PlayRequest)
-            requests.push_back({message->wParam(), message->lParam()});
+        if (event->type() != PlayRequestEvent::EventType()) return QObject::event(event);
+        requests.push_back(static_cast<PlayRequestEvent*>(event)->request());
         return true;
     }
 };
 
-class FlagsRecorder : public PlayChangeFlags {
+class FlagsRecorder : public PlayChangeState {
   public:
     bool busyFlag = false;
     int waits = 0;
     bool busy() const override { return busyFlag; }
     void SetBusy(bool busy) override { busyFlag = busy; }
     void RaiseWait() override { ++waits; }
+    void LowerWait() override { --waits; }
 };
 
 class TimelineRecorder : public DayMapReceiver {

@@ -9,6 +9,7 @@
 #include "ui/player/panel/CDispCtrlDlg.h"
 #include "ui/player/panel/FrameOutput.h"
 #include "ui/player/panel/PanelStrip.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/player/view/CDispWnd.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnMenu.h"
@@ -51,7 +52,7 @@ void CDispCtrlDlg::RunTransport(int id) {
     const TransportCapture capture(this);
     switch (static_cast<Msg>(id)) {
         case Msg::CommandStop:
-            postMsg(view_.data(), Msg::PlayRequest, 1, -1);
+            PostPlayRequest(view_.data(), PlayRequest::Close(true));
             break;
         case Msg::CommandPlayPause:
             TogglePlay(true);

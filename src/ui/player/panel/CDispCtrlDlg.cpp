@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/player/panel/PanelStrip.h"
+#include "ui/player/panel/PlayRequestEvent.h"
 #include "ui/player/view/CDispWnd.h"
 #include "ui/skin/CDispBut.h"
 #include "ui/skin/CKvnBut.h"
@@ -72,9 +73,9 @@ void CDispCtrlDlg::Stopping() {
     if (feeds_.gpsInfo) feeds_.gpsInfo->Update(nullptr, kGpsInfoFeedSpeed | kGpsInfoFeedPosition);
 }
 
-bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
-    const bool rearWanted = (static_cast<std::uint64_t>(request) & kPlayRearBit) != 0;
-    const StartTarget target = StartTargetFor(request, entry.date, entry.time);
+bool CDispCtrlDlg::Open(const FileEntry& entry, PlayOptions options) {
+    const bool rearWanted = options.withRear;
+    const StartTarget target = StartTargetFor(options.startTime, entry.date, entry.time);
     // Whatever was loaded goes; the new recording plays by itself once started.
     Stopping();
     started_ = false;
@@ -107,7 +108,7 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, std::intptr_t request) {
                            opening.minutes);
     if (TemperatureDisplayOn()) {
         if (std::optional<int> celsius = opening.temperature)
-            postMsg(view_.data(), Msg::PlayRequest, *celsius, -99);
+            postMsg(view_.data(), Msg::CameraTemperature, *celsius);
     }
     timeBar_->SetLength(opening.duration, 400 / scale_ * opening.minutes);
     partnerName_ = opening.partnerName;
@@ -221,7 +222,7 @@ void CDispCtrlDlg::OnPlayMsg(int code, std::intptr_t value) {
             } else {
                 if (feeds_.playChange) feeds_.playChange->RaiseWait();
                 timeBar_->SetPosition(-1, false);
-                postMsg(view_.data(), Msg::PlayRequest, 0, 0);
+                PostPlayRequest(view_.data(), PlayRequest::Next());
             }
             break;
         case PlayCode::Position:

@@ -45,8 +45,8 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     int PlayerMode() const override { return mode_; }
     bool HasRecording() const override;
     bool ShowsPlaying() const override { return playing_; }
-    bool Open(const FileEntry& entry, std::intptr_t request) override;
-    void StopAndClear(std::intptr_t request) override { Close(request); }
+    bool Open(const FileEntry& entry, PlayOptions options) override;
+    void StopAndClear() override { Close(0); }
     void TogglePlay() override { TogglePlay(true); }
     void SeekToStart() override { SeekTo(0); }
     void Step(bool backward) override { StepFrame(backward); }

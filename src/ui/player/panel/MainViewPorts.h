@@ -1,11 +1,9 @@
 #pragma once
 // What the main view asks of the panels it routes play requests and card changes to. The file
 // list, the player control panel and the timeline panel implement these; tests use recorders.
-#include <cstdint>
+#include "player/PlayRequest.h"
 
 namespace kx {
-
-struct FileEntry;
 
 class FileListPort {
   public:
@@ -14,6 +12,8 @@ class FileListPort {
     // false when there is none.
     virtual bool PlayNext() = 0;
     virtual void ForgetPlayingRow() = 0;
+    // The listed entry of the same file as a request's copy; null once it is no longer listed.
+    virtual FileEntry* FindListed(const FileEntry& copy) = 0;
     // Scans the record folder again (after a card change).
     virtual void Rescan() = 0;
 };
@@ -25,11 +25,11 @@ class PlayerPort {
     virtual int PlayerMode() const = 0;
     virtual bool HasRecording() const = 0;
     virtual bool ShowsPlaying() const = 0;
-    // Opens and plays an entry from start time wParam (HHMMSS, 0 from the start; bit 31 also
-    // plays the rear partner). False when it cannot be opened.
-    virtual bool Open(const FileEntry& entry, std::intptr_t wParam) = 0;
-    // Stops the player and clears the panel; wParam as given with the request.
-    virtual void StopAndClear(std::intptr_t wParam) = 0;
+    // Opens and plays a listed entry as the request's options say. False when it cannot be
+    // opened.
+    virtual bool Open(const FileEntry& entry, PlayOptions options) = 0;
+    // Stops the player and clears the panel.
+    virtual void StopAndClear() = 0;
     // Play/pause as the panel's button does it.
     virtual void TogglePlay() = 0;
     virtual void SeekToStart() = 0;

@@ -1,9 +1,10 @@
 #pragma once
 // What the control panel tells the panels that other windows build: the timeline panel, the
-// G-sensor graph, the GPS information and map panels, the file list and the main view's play
+// G-sensor graph, the GPS information and map panels, the file list and the viewer's play
 // change state. The panel holds nullable pointers to these and calls nothing through a null one.
 #include <cstdint>
 
+#include "player/PlayChangeState.h"
 #include "sensors/MapSample.h"
 
 namespace kx {
@@ -62,15 +63,6 @@ class FileListFeed {
     virtual void RefreshEntry(const FileEntry& entry, int duration, int spanMinutes) = 0;
 };
 
-// The main view's play change state: the busy flag of the file list and the wait indicator.
-class PlayChangeFeed {
-  public:
-    virtual ~PlayChangeFeed() = default;
-    virtual void SetBusy(bool busy) = 0;
-    virtual void RaiseWait() = 0;
-    virtual void LowerWait() = 0;
-};
-
 // Where the panel sends each of them; any may be null.
 struct PanelFeeds {
     TimelineFeed* timeline = nullptr;
@@ -78,7 +70,7 @@ struct PanelFeeds {
     GpsMapFeed* map = nullptr;
     GpsInfoFeed* gpsInfo = nullptr;
     FileListFeed* fileList = nullptr;
-    PlayChangeFeed* playChange = nullptr;
+    PlayChangeState* playChange = nullptr;
 };
 
 }  // namespace kx
