@@ -13,7 +13,7 @@
 #include "platform/VolumeProvider.h"
 #include "platform/qt/PostMsg.h"
 #include "support/TempDir.h"
-#include "ui/player/panel/PlayRequestEvent.h"
+#include "ui/PlayRequestEvent.h"
 
 namespace kx::test {
 

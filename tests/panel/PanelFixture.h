@@ -14,7 +14,7 @@
 #include "support/TempDir.h"
 #include "ui/player/panel/CDispCtrlDlg.h"
 #include "ui/player/panel/PanelPorts.h"
-#include "ui/player/panel/PlayRequestEvent.h"
+#include "ui/PlayRequestEvent.h"
 
 namespace kx::test {
 

@@ -12,7 +12,7 @@
 #include "library/FolderScan.h"
 #include "library/RecordingName.h"
 #include "platform/qt/PostMsg.h"
-#include "ui/player/panel/PlayRequestEvent.h"
+#include "ui/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnListCtrl.h"
 #include "ui/skin/CKvnMenu.h"

@@ -7,7 +7,7 @@
 #include "camera/CameraIdentification.h"
 #include "library/CardDiscovery.h"
 #include "platform/qt/PostMsg.h"
-#include "ui/player/panel/PlayRequestEvent.h"
+#include "ui/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnMenu.h"
 #include "ui/skin/SkinColors.h"

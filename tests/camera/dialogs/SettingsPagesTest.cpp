@@ -16,7 +16,7 @@
 #include "ui/camera/CSetWifiDlg.h"
 #include "ui/camera/SettingsControls.h"
 #include "ui/camera/TimeZoneTable.h"
-#include "ui/player/panel/PlayRequestEvent.h"
+#include "ui/PlayRequestEvent.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnChkBut.h"
 #include "ui/skin/CKvnEdit.h"

@@ -14,7 +14,7 @@
 #include "platform/qt/PostMsg.h"
 #include "support/TempDir.h"
 #include "ui/library/CFileListDlg.h"
-#include "ui/player/panel/PlayRequestEvent.h"
+#include "ui/PlayRequestEvent.h"
 #include "ui/skin/CKvnListCtrl.h"
 
 namespace kx::test {

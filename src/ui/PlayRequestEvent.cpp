@@ -1,4 +1,4 @@
-#include "ui/player/panel/PlayRequestEvent.h"
+#include "ui/PlayRequestEvent.h"
 
 #include <QCoreApplication>
 
