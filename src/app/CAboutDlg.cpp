@@ -49,9 +49,9 @@ CAboutDlg::CAboutDlg(const std::filesystem::path& selectedCard, const std::strin
     setFixedSize(kAboutWidth * scale, kAboutHeight * scale);
     // The lines are painted in the interface font of the display scale, like every panel.
     setFont(skin::DialogFont());
-    lines_ = {QString::fromLatin1(kMainWindowTitle) + QLatin1Char(','),
-              AboutVersionLine(versionText), AboutFirmwareLine(selectedCard, versionText),
-              QString::fromLatin1(kLegalLine)};
+    // The product's name alone on its line (no trailing comma).
+    lines_ = {QString::fromLatin1(kMainWindowTitle), AboutVersionLine(versionText),
+              AboutFirmwareLine(selectedCard, versionText), QString::fromLatin1(kLegalLine)};
     setAccessibleDescription(lines_.join(QLatin1Char('\n')));
 
     auto* ok = new CKvnTextBut(this);

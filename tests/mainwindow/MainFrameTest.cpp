@@ -207,7 +207,7 @@ TEST(MainFrameTest, TheAboutBoxShowsTheCardFirmwareAndACardChangeClosesIt) {
     ASSERT_TRUE(about);
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->size(), QSize(410, 142));
-    EXPECT_EQ(about->Lines().value(0), QStringLiteral("KX-TMQ4_Viewer,"));
+    EXPECT_EQ(about->Lines().value(0), QStringLiteral("KX-TMQ4_Viewer"));
     EXPECT_EQ(about->Lines().value(1), QStringLiteral("1.05 ") + QSysInfo::buildCpuArchitecture());
     // Firmware, model, the language's first letter and the local option of version.bin.
     EXPECT_EQ(about->Lines().value(2), QStringLiteral("1.002-KX-TMQ4-E-EU"));

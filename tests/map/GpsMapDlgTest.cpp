@@ -127,6 +127,18 @@ TEST(CGpsMapDlg, TurnedOffMakesNoMapPage) {
     EXPECT_EQ(panel.marker().state, -1);
 }
 
+// Turned off in the settings, the panel says so instead of asking to check the network.
+TEST(CGpsMapDlg, TurnedOffInTheSettingsSaysSo) {
+    test::MsgRecorder view;
+    MapPageOptions options;
+    options.mapOn = false;
+    options.offBySetting = true;
+    CGpsMapDlg panel(options, &view, nullptr);
+    EXPECT_EQ(panel.mapView(), nullptr);
+    EXPECT_EQ(panel.statusText(), skin::TooltipText("map_turned_off"));
+    EXPECT_NE(panel.statusText(), skin::TooltipText("map_not_connected"));
+}
+
 TEST(CGpsMapDlg, LoadsShowsTheCarAndHidesTheMapForParking) {
     test::TileServer server;
     test::MsgRecorder view;

@@ -88,6 +88,7 @@ TEST(MapPageOptions, TheTileSettingCanTurnTheMapOff) {
         settings.Load({dir / "Documents", dir / "Videos", dir / "bin"}, "1.05", 1);
         const MapPageOptions options = MapPageOptions::FromSettings(settings, 1);
         EXPECT_EQ(options.mapOn, c.mapOn) << (c.value ? c.value : "(missing)");
+        EXPECT_EQ(options.offBySetting, !c.mapOn);
         EXPECT_EQ(options.tileUrl, QString::fromUtf8(c.tileUrl));
     }
 }

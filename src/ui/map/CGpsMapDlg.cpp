@@ -40,7 +40,7 @@ CGpsMapDlg::CGpsMapDlg(const MapPageOptions& options, QObject* mainView, QWidget
     if (!options_.mapOn) {
         // Turned off (in the settings, or by a display without OpenGL): no web engine at all.
         loadingFrame_ = 0;
-        SetStatus("map_not_connected");
+        SetStatus(options_.offBySetting ? "map_turned_off" : "map_not_connected");
         return;
     }
     view_ = new CMapView(options_, this);

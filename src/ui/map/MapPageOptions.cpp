@@ -8,10 +8,12 @@ MapPageOptions MapPageOptions::FromSettings(const ViewerSettings& settings, int 
     MapPageOptions options;
     const QString url =
         QString::fromStdString(settings.ReadString(kMapTileUrlKey, kDefaultTileUrl));
-    if (url.trimmed().compare(QLatin1String(kMapOffValue), Qt::CaseInsensitive) == 0)
+    if (url.trimmed().compare(QLatin1String(kMapOffValue), Qt::CaseInsensitive) == 0) {
         options.mapOn = false;
-    else if (!url.isEmpty())
+        options.offBySetting = true;
+    } else if (!url.isEmpty()) {
         options.tileUrl = url;
+    }
     options.versionText = QString::fromStdString(settings.versionText());
     options.scale = scale;
     return options;

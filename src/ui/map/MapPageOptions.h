@@ -22,6 +22,8 @@ inline constexpr const char* kMapAttribution =
 struct MapPageOptions {
     QString tileUrl = QString::fromUtf8(kDefaultTileUrl);
     bool mapOn = true;
+    // Off because the settings ask for it ("none"), not for want of OpenGL: the panel says so.
+    bool offBySetting = false;
     QString versionText = QStringLiteral("1.00");
     int scale = 1;
 
