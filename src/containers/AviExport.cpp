@@ -26,6 +26,38 @@ int FirstStreamOfType(const AVIFILEINFO& info, const char* type) {
     return kNoStream;
 }
 
+// The index entries a range copies: [first, end). first is the reference stream's key frame
+// at or before startMs (its first key frame when none is); end is its first frame after endMs.
+// found is false when no frame of the stream lies inside the range or none is a key frame.
+struct AviRange {
+    bool found = false;
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+AviRange FindRange(const std::vector<AviIndexEntry>& index, std::size_t count, int stream,
+                   double frameMs, std::int64_t startMs, std::int64_t endMs) {
+    AviRange range;
+    range.end = count;
+    bool keyFound = false, frameInside = false;
+    std::int64_t frame = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (StreamOf(index[i]) != stream) continue;
+        const std::int64_t time = std::llround(static_cast<double>(frame++) * frameMs);
+        if (time > endMs) {
+            range.end = i;
+            break;
+        }
+        if (time >= startMs) frameInside = true;
+        if ((index[i].flags & kAviKeyFrame) && (!keyFound || time <= startMs)) {
+            range.first = i;
+            keyFound = true;
+        }
+    }
+    range.found = keyFound && frameInside;
+    return range;
+}
+
 }  // namespace
 
 bool AviStreamWrite(std::vector<std::uint8_t>& buffer, std::FILE* source,
@@ -90,39 +122,47 @@ int ExportAVI(std::FILE* source, const std::filesystem::path& outputPath, const 
         if (audioOut < 0) return streamFailed();
     }
 
-    // The n-th reference frame (counted from 1) is shown at round(n x frame duration) ms.
+    // Frame k of the reference stream (counted from 0) is shown at round(k x frame duration)
+    // ms. The range is whole seconds: from the key frame at or before the start second through
+    // the last frame shown before the second after the end one.
     const double frameMs = info.mainHeader.microSecPerFrame / 1000.0;
-    auto frameTime = [&](std::int64_t n) { return std::llround(n * frameMs); };
     const std::vector<AviIndexEntry>& index = info.index;
     const std::size_t count = std::min<std::size_t>(info.indexCount, index.size());
-    std::int64_t frames = 0;
-    std::size_t i = 0;
-    if (startSecond > 0) {
-        for (; i < count; ++i) {
-            if (StreamOf(index[i]) != referenceStream) continue;
-            if (frameTime(++frames) >= std::int64_t{startSecond} * 1000) break;
-        }
+    const std::int64_t startMs = std::int64_t{startSecond} * 1000;
+    const std::int64_t endMs = std::int64_t{endSecond} * 1000 + 999;
+    AviRange range = FindRange(index, count, referenceStream, frameMs, startMs, endMs);
+    if (range.found && firstVideo && referenceStream != 0) {
+        // Both cameras: the copy starts early enough for the front's key frame as well.
+        const AviRange front = FindRange(index, count, 0, frameMs, startMs, endMs);
+        if (front.found) range.first = std::min(range.first, front.first);
     }
-    // From the first frame at or after the start (not moved back to a key frame) to the last
-    // frame within the end second.
-    const std::int64_t lastMs = std::int64_t{endSecond} * 1000 + 999;
+    if (!range.found) {
+        Trace("ExportAVI", __LINE__, "No key frame in %d-%d s. %s\n", startSecond, endSecond,
+              outputPath.c_str());
+        return 0;
+    }
     std::vector<std::uint8_t> buffer;
     bool copied = true;
     std::size_t written = 0;
-    for (; i < count && copied; ++i) {
+    // Each video stream starts at its own first key frame of the copy.
+    bool firstStarted = false, otherStarted = false;
+    for (std::size_t i = range.first; i < range.end && copied; ++i) {
         if (progress && i % kProgressEvery == 0 && !progress(static_cast<double>(i) / count)) {
             Trace("ExportAVI", __LINE__, "AVI export stopped. %s\n", outputPath.c_str());
             return 0;
         }
         const int stream = StreamOf(index[i]);
-        if (stream == referenceStream && frameTime(++frames) > lastMs) break;
+        const bool key = (index[i].flags & kAviKeyFrame) != 0;
         int target = kNoStream;
-        if (stream == 0 && firstVideo)
-            target = firstOut;
-        else if (stream == referenceStream && otherVideo)
-            target = otherOut;
-        else if (stream == audioStream && stream != kNoStream)
+        if (stream == 0 && firstVideo) {
+            firstStarted = firstStarted || key;
+            if (firstStarted) target = firstOut;
+        } else if (stream == referenceStream && otherVideo) {
+            otherStarted = otherStarted || key;
+            if (otherStarted) target = otherOut;
+        } else if (stream == audioStream && stream != kNoStream) {
             target = audioOut;
+        }
         if (target == kNoStream) continue;
         copied = AviStreamWrite(buffer, source, index[i], writer, target, info.moviPosition);
         if (copied) ++written;

@@ -1,7 +1,9 @@
 // ExportMP4: a time range of one movie copied into a new file of the camera's layout.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 #include "containers/MediaFile.h"
 #include "containers/Mp4Writer.h"
@@ -34,23 +36,55 @@ bool ReadSample(MediaFile& file, std::uint64_t baseOffset, const SampleInfo& sam
     return file.Read(at, buffer.data(), sample.size);
 }
 
-// Moves the cursors to the first sync sample at or after startMs (or the last one) and the
-// first audio sample at or after it; both are marked for redelivery.
-bool SeekToStart(MediaFile& file, const MP4FILE& source, ExportTrack& video, ExportTrack* audio,
-                 std::uint64_t startMs) {
-    const TableHead& stss = video.track->stss;
-    if (!stss.box.pos || stss.entryCount == 0) return false;
+// The sample numbers a video track's sync table lists, ascending. A track without the table
+// leaves present false: its key frames are then told by their content.
+struct SyncTable {
+    bool present = false;
+    std::vector<std::uint32_t> numbers;
+
+    bool Lists(std::uint32_t number) const {
+        return std::binary_search(numbers.begin(), numbers.end(), number);
+    }
+};
+
+// Reads the sync table; false when it lies outside its box or the file, or is out of order.
+bool ReadSyncTable(MediaFile& file, const TRAKBOX& track, SyncTable& table) {
+    const TableHead& stss = track.stss;
+    table = SyncTable{};
+    if (!stss.box.pos) return true;
+    table.present = true;
+    const std::uint64_t bytes = 4ull * stss.entryCount;
+    if (stss.box.size < 16 || bytes > stss.box.size - 16) return false;
+    std::vector<std::uint8_t> raw(bytes);
+    if (bytes && !file.Read(std::uint64_t(stss.box.pos) + 8, raw.data(), bytes)) return false;
+    table.numbers.reserve(stss.entryCount);
+    for (std::size_t at = 0; at < raw.size(); at += 4) {
+        const std::uint32_t number = GetU32(raw.data() + at);
+        if (!table.numbers.empty() && number <= table.numbers.back()) return false;
+        table.numbers.push_back(number);
+    }
+    return true;
+}
+
+// Moves the video cursor to the last sync sample at or before startMs (the first one when
+// none is) and the audio cursor to the first sample at or after it; both are marked for
+// redelivery.
+bool SeekToStart(MediaFile& file, const MP4FILE& source, const SyncTable& sync, ExportTrack& video,
+                 ExportTrack* audio, std::uint64_t startMs) {
+    if (sync.numbers.empty()) return false;
     const MvhdRecord& mvhd = source.moov.mvhd;
     SampleInfo sample;
-    for (std::uint32_t i = 0; i < stss.entryCount; ++i) {
-        std::uint8_t entry[4];
-        if (!file.Read(std::uint64_t(stss.box.pos) + 8 + 4ull * i, entry, 4)) return false;
-        std::uint32_t number = GetU32(entry);
-        if (number > video.sampleCount()) return false;
+    SampleCursor chosen{};
+    bool found = false;
+    for (const std::uint32_t number : sync.numbers) {
+        if (number == 0 || number > video.sampleCount()) return false;
         while (video.cursor.sample.number < number)
             if (!NextSample(video.cursor, sample, file, *video.track, mvhd)) return false;
-        if (video.cursor.sample.time >= startMs) break;
+        if (found && video.cursor.sample.time > startMs) break;
+        chosen = video.cursor;
+        found = true;
     }
+    video.cursor = chosen;
     video.cursor.redeliver = true;
     if (!audio) return true;
     std::uint64_t syncTime = video.cursor.sample.time;
@@ -66,14 +100,14 @@ bool SeekToStart(MediaFile& file, const MP4FILE& source, ExportTrack& video, Exp
     return true;
 }
 
-// The next sample while the previous one is inside the table and not past the range.
+// The next sample of the stream when there is one and it lies within the range (its time at
+// most endMs).
 bool TakeNext(MediaFile& file, const MP4FILE& source, ExportTrack& stream, std::uint64_t endMs,
               SampleInfo& sample) {
-    const SampleInfo& previous = stream.cursor.sample;
-    if (!stream.cursor.redeliver &&
-        (previous.number >= stream.sampleCount() || (previous.number && previous.time > endMs)))
+    if (!stream.cursor.redeliver && stream.cursor.sample.number >= stream.sampleCount())
         return false;
-    return NextSample(stream.cursor, sample, file, *stream.track, source.moov.mvhd) != 0;
+    return NextSample(stream.cursor, sample, file, *stream.track, source.moov.mvhd) != 0 &&
+           sample.time <= endMs;
 }
 
 // Milliseconds of the movie by its header; 0 when the header gives no length.
@@ -112,7 +146,11 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
     if (videoEntry &&
         (videoEntry->format == FourCC("avc1") || videoEntry->format == FourCC("hvc1")))
         nalLengthSize = videoEntry->config.lengthSizeMinusOne + 1;
-    if (source.newFormat) {
+    // The earlier layout carries a summary (kvrh) and a record before each sample; a movie of
+    // the later layout, or one another program wrote, is described by its sample entries and
+    // is written without either.
+    const bool laterLayout = source.newFormat || source.kvrh.kvvi.codecId == 0;
+    if (laterLayout) {
         KvviRecord& kvvi = source.kvrh.kvvi;
         kvvi.codecId = videoEntry ? CodecIdFromFourCC(videoEntry->format) : 0;
         kvvi.width = videoEntry ? videoEntry->width : 0;
@@ -127,16 +165,18 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
     }
     const std::uint32_t codecId = source.kvrh.kvvi.codecId;
 
+    SyncTable sync;
+    if (!ReadSyncTable(sourceFile, *video.track, sync)) return 0;
     video.running = true;
     if (audio) audio->running = true;
-    if (startMs > 0 && !SeekToStart(sourceFile, source, video, audio, startMs)) return 0;
+    if (startMs > 0 && !SeekToStart(sourceFile, source, sync, video, audio, startMs)) return 0;
 
     MP4MBOX_NODE videoNode, audioNode;
     if (!CreateFixedSizeTrak(videoNode, kVideoNodeCapacity, true)) return 0;
     if (audio && !CreateFixedSizeTrak(audioNode, kAudioNodeCapacity, false)) return 0;
     // The configuration box is copied from the source when its summary cannot rebuild it.
     std::optional<std::string_view> avcConfig;
-    if ((baseOffset != 0 || source.newFormat) && videoEntry &&
+    if ((baseOffset != 0 || laterLayout) && videoEntry &&
         videoEntry->config.pParameterSetNALUnit.size() > 8) {
         const auto& copy = videoEntry->config.pParameterSetNALUnit;
         avcConfig = std::string_view(reinterpret_cast<const char*>(copy.data()), copy.size() - 8);
@@ -144,6 +184,11 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
 
     const std::uint64_t movieStart = output.Size();
     MP4FILE description{};
+    // What the file header takes from the source, with the layout written.
+    MP4FILE header{};
+    header.cprt = source.cprt;
+    header.kvnm = source.kvnm;
+    header.newFormat = laterLayout ? 1 : 0;
     description.kvrh.kvvi = source.kvrh.kvvi;
     description.kvrh.kvso = source.kvrh.kvso;
     bool headerWritten = false;
@@ -158,18 +203,21 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
                 if (TakeNext(sourceFile, source, video, endMs, sample) &&
                     ReadSample(sourceFile, baseOffset, sample, buffer)) {
                     std::string_view data(buffer.data(), sample.size);
-                    bool key = IsKeyFrame(codecId, data);
+                    // The sync table says which samples are key frames; without one, the
+                    // sample's content does.
+                    const bool key =
+                        sync.present ? sync.Lists(sample.number) : IsKeyFrame(codecId, data);
                     if (!headerWritten && key) {
                         origin = sample.time;
                         headerWritten =
-                            WriteFileHeader(out, description, source,
+                            WriteFileHeader(out, description, header,
                                             source.sttm.startTime + sample.time, audio != nullptr);
                         if (!headerWritten) break;
                     }
                     video.running =
                         !headerWritten || WriteVideoSample(out, videoNode, codecId, nalLengthSize,
                                                            std::uint32_t(sample.time - origin), key,
-                                                           data, source.newFormat);
+                                                           data, laterLayout);
                 }
             }
             if (audio && audio->running && headerWritten) {
@@ -179,7 +227,7 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
                         audio->running = true;
                     } else if (ReadSample(sourceFile, baseOffset, sample, buffer)) {
                         auto time = std::uint32_t(sample.time - origin);
-                        bool ok = source.newFormat ||
+                        bool ok = laterLayout ||
                                   out.Write(SampleRecord(kSampleRecordAudio, 0, time, sample.size));
                         std::uint64_t offset = out.movieOffset();
                         audio->running =

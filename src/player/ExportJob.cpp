@@ -43,13 +43,13 @@ std::string RangeError(const ExportRequest& request, int duration) {
            " s does not lie inside the recording of " + std::to_string(duration) + " s";
 }
 
-// The range rule of each container: an AVI range holds at least one second; an MP4 range
-// may start and end in the same second.
+// One rule for both containers: whole seconds from fromSecond through toSecond, each
+// included, so a range may start and end in the same second; it starts inside the recording
+// and ends at its end at the latest.
 bool RangeInside(const ExportSource& source, const ExportRequest& request) {
     const int duration = source.durationSeconds();
     const int from = request.fromSecond, to = request.toSecond;
-    if (duration <= 0 || from < 0 || to > duration) return false;
-    return source.isAvi() ? from < to : from <= to && from < duration;
+    return duration > 0 && from >= 0 && from <= to && from < duration && to <= duration;
 }
 
 // Why path may not be written, or nothing.

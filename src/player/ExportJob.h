@@ -18,6 +18,7 @@ namespace kx {
 enum class ExportCameras { kFront, kRear, kBoth };
 
 struct ExportRequest {
+    // Whole seconds, both included; the clip starts at the key frame at or before fromSecond.
     int fromSecond = 0;
     int toSecond = 0;
     // Which cameras of a two-camera AVI; a recording with one camera gives its only clip.

@@ -69,21 +69,45 @@ TEST(ExportAvi, WholeTwoStreamFileWithTheRearChosenWritesTheRearAndTheSound) {
     EXPECT_EQ(OutputChunks(both, bothInfo, "01dc"), StreamChunks(src.avi, "01dc"));
 }
 
-TEST(ExportAvi, TheStartIsNotMovedToAKeyFrame) {
-    Source src;
-    const auto out = src.dir / "part.avi";
-    // 10 frames a second: frame n (from 1) is at n x 100 ms. The 10th frame is the first at
-    // 1 s; it counts again when copied, so the copy ends before the frame counted 30.
-    ASSERT_EQ(ExportAVI(src.file.get(), out, src.info, 1, 2, false, true, false), 1);
-    AVIFILEINFO info;
-    ASSERT_EQ(ValidAVI(out, info), 1);
-    const auto frames = OutputChunks(out, info, "00dc");
-    const auto source = StreamChunks(src.avi, "00dc");
-    ASSERT_EQ(frames.size(), 19u);
-    EXPECT_EQ(frames.front(), source[9]);
-    EXPECT_EQ(frames.back(), source[27]);
-    EXPECT_EQ(info.index[0].flags, 0u) << "frame 9 is no key frame and stays one";
-    EXPECT_EQ(info.index[1].flags, kAviKeyFrame) << "frame 10 is";
+// 10 frames a second, frame k shown at k x 100 ms. A range is whole seconds and starts at the
+// key frame at or before its start, whichever camera gives the time; the sound follows it.
+TEST(ExportAvi, RangesStartAtAKeyFrameAndSpanWholeSeconds) {
+    struct Case {
+        int keyEvery;
+        int start, end;
+        int firstFrame, frames;  // in the source; 0 frames: the export fails
+    } cases[] = {
+        {10, 0, 0, 0, 10},   {10, 1, 2, 10, 20}, {10, 2, 2, 20, 10},
+        {10, 3, 10, 30, 10}, {15, 1, 1, 0, 20},  // the key frame before 1 s is frame 0
+        {15, 2, 3, 15, 25},  {10, 4, 4, 0, 0},   // the recording ends before 4 s
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const test::TestAvi avi = test::TwoCameraAvi(40, c.keyEvery);
+        test::WriteFileBytes(dir / "src.avi", avi.Build());
+        AVIFILEINFO source;
+        ASSERT_EQ(ValidAVI(dir / "src.avi", source), 1);
+        UniqueFile file = OpenFile(dir / "src.avi", "rb");
+        for (bool rear : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "key every " << c.keyEvery << ", " << c.start << "-"
+                                            << c.end << (rear ? " rear" : " front"));
+            const auto out = dir / "part.avi";
+            ASSERT_EQ(ExportAVI(file.get(), out, source, c.start, c.end, true, !rear, rear),
+                      c.frames > 0 ? 1 : 0);
+            if (c.frames == 0) continue;
+            AVIFILEINFO info;
+            ASSERT_EQ(ValidAVI(out, info), 1);
+            const auto all = StreamChunks(avi, rear ? "01dc" : "00dc");
+            const std::vector<std::string> expected(all.begin() + c.firstFrame,
+                                                    all.begin() + c.firstFrame + c.frames);
+            EXPECT_EQ(OutputChunks(out, info, "00dc"), expected);
+            EXPECT_EQ(info.index[0].flags, kAviKeyFrame) << "the first frame is a key frame";
+            const auto sound = StreamChunks(avi, "02wb");
+            const auto soundOut = OutputChunks(out, info, "01wb");
+            ASSERT_EQ(soundOut.size(), static_cast<std::size_t>(c.frames));
+            EXPECT_EQ(soundOut.front(), sound[static_cast<std::size_t>(c.firstFrame)]);
+        }
+    }
 }
 
 TEST(ExportAvi, FailuresAreReportedAndNeverReadOutsideTheSource) {
@@ -153,21 +177,33 @@ TEST(ExportAvi, FfmpegDecodesAnExportOfAnEncodedRecording) {
     AVIFILEINFO info;
     ASSERT_EQ(ValidAVI(source, info), 1);
     UniqueFile file = OpenFile(source, "rb");
-    for (bool rear : {false, true}) {
-        const auto out = dir / (rear ? "rear.avi" : "front.avi");
-        ASSERT_EQ(ExportAVI(file.get(), out, info, 0, 3, true, !rear, rear), 1);
-        auto probe = test::RunProcess(
-            test::PeerTool("ffprobe"),
-            {"-v", "error", "-count_packets", "-show_entries",
-             "stream=codec_name,width,nb_read_packets", "-of", "csv=p=0", out.string()});
-        EXPECT_EQ(probe.exitCode, 0);
-        EXPECT_EQ(probe.err, "");
-        EXPECT_EQ(probe.out, "h264,96,90\npcm_s16le,90\n");
-        auto decode = test::RunProcess(test::PeerTool("ffmpeg"),
-                                       {"-v", "error", "-i", out.string(), "-f", "null", "-"});
-        EXPECT_EQ(decode.exitCode, 0);
-        EXPECT_EQ(decode.err, "") << "decoding errors in " << out;
-    }
+    struct Range {
+        int start, end;
+        const char* streams;  // what ffprobe reads
+    } ranges[] = {
+        {0, 3, "h264,96,90\npcm_s16le,90\n"},
+        {1, 1, "h264,96,30\npcm_s16le,30\n"},
+        {1, 2, "h264,96,60\npcm_s16le,60\n"},
+        {2, 2, "h264,96,30\npcm_s16le,30\n"},
+    };
+    for (const Range& range : ranges)
+        for (bool rear : {false, true}) {
+            SCOPED_TRACE(testing::Message() << range.start << "-" << range.end);
+            const auto out = dir / (rear ? "rear.avi" : "front.avi");
+            ASSERT_EQ(ExportAVI(file.get(), out, info, range.start, range.end, true, !rear, rear),
+                      1);
+            auto probe = test::RunProcess(
+                test::PeerTool("ffprobe"),
+                {"-v", "error", "-count_packets", "-show_entries",
+                 "stream=codec_name,width,nb_read_packets", "-of", "csv=p=0", out.string()});
+            EXPECT_EQ(probe.exitCode, 0);
+            EXPECT_EQ(probe.err, "");
+            EXPECT_EQ(probe.out, range.streams);
+            auto decode = test::RunProcess(test::PeerTool("ffmpeg"),
+                                           {"-v", "error", "-i", out.string(), "-f", "null", "-"});
+            EXPECT_EQ(decode.exitCode, 0);
+            EXPECT_EQ(decode.err, "") << "decoding errors in " << out;
+        }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "containers/Mp4Writer.h"
 #include "containers/SampleCursor.h"
 #include "platform/ByteOrder.h"
+#include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace kx {
@@ -216,7 +217,7 @@ TEST(Mp4Export, Ranges) {
         int firstAudio;  // index in the source of the first exported audio frame
     } cases[] = {
         {0, 100, 90, 0},   // the whole recording: the end past it stops at the last sample
-        {0, 0, 31, 0},     // up to 999 ms: samples to the first one past the end
+        {0, 0, 30, 0},     // the first second: samples up to 999 ms, none past it
         {1, 100, 60, 16},  // from the key frame at 1000 ms; audio before it (< 1024 ms) skipped
         {2, 2, 30, 32},    // from 2000 ms to the last sample (2966 ms)
     };
@@ -353,11 +354,11 @@ TEST(Mp4Export, FailuresLeaveTheSourceAndAnEarlierOutputAsTheyWere) {
             ExportMP4(*file, c.start, dir / c.output, pair.files[0], c.end, true, 0, FixedClock),
             0);
     }
-    // A movie whose video cannot start (no key frame test for its codec) fails late, after
+    // A movie whose video cannot start (its sync table lists no sample) fails late, after
     // the output was opened.
     ParsedPair noKey;
     ASSERT_EQ(ValidMP4(source, noKey.files, true), 1);
-    noKey.files[0].kvrh.kvvi.codecId = kCodecS263;
+    noKey.files[0].moov.trak[0]->stss.entryCount = 0;
     EXPECT_EQ(ExportMP4(*file, 0, dir / "earlier.mp4", noKey.files[0], 2, true, 0, FixedClock), 0);
 
     EXPECT_TRUE(test::ReadFileBytes(source) == original) << "the source was changed";
@@ -418,10 +419,61 @@ TEST(Mp4Export, NoKeyFrameInRangeLeavesNoOutput) {
     test::WriteSmallRecording(source, spec);
     ParsedPair pair;
     ASSERT_EQ(ValidMP4(source, pair.files, true), 1);
-    pair.files[0].kvrh.kvvi.codecId = kCodecS263;  // no key frame test for this codec
+    pair.files[0].moov.trak[0]->stss.entryCount = 0;  // the sync table lists no sample
     auto file = DiskFile::Open(source, DiskFile::Mode::kRead);
     EXPECT_EQ(ExportMP4(*file, 0, dir / "out.mp4", pair.files[0], 2, true, 0, FixedClock), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4"));
+}
+
+// Movies another program wrote (no summary, no sample records, a 1000 timescale) are cut like
+// the camera's: from the key frame at or before the start through the end second.
+TEST(Mp4Export, ForeignMovieRanges) {
+    KX_REQUIRE_PEERS();
+    test::TempDir dir;
+    auto makeMovie = [&](const std::string& name, int keyInterval, bool withSound) {
+        const auto path = dir / name;
+        std::vector<std::string> arguments = {
+            "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x48:rate=30"};
+        if (withSound) arguments.insert(arguments.end(), {"-f", "lavfi", "-i", "sine"});
+        arguments.insert(arguments.end(),
+                         {"-t", "4", "-c:v", "libx264", "-bf", "0", "-g",
+                          std::to_string(keyInterval), "-video_track_timescale", "1000"});
+        if (withSound) arguments.insert(arguments.end(), {"-c:a", "aac"});
+        arguments.push_back(path.string());
+        EXPECT_EQ(test::RunProcess("/usr/bin/ffmpeg", arguments).exitCode, 0);
+        return path;
+    };
+    const auto everySecond = makeMovie("second.mp4", 30, false);
+    const auto withSound = makeMovie("sound.mp4", 30, true);
+    const auto everyOneAndAHalf = makeMovie("longer.mp4", 45, false);
+    struct Case {
+        std::filesystem::path source;
+        int start, end;
+        int videoSamples;
+    } cases[] = {
+        {everySecond, 0, 0, 30},      {everySecond, 1, 2, 60},
+        {everySecond, 3, 3, 30},      {withSound, 0, 1, 60},
+        {withSound, 2, 3, 60},        {everyOneAndAHalf, 2, 2, 45},  // from the key frame at 1.5 s
+        {everyOneAndAHalf, 3, 3, 30},                                // from the key frame at 3 s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source.filename() << " " << c.start << "-" << c.end);
+        const auto out = dir / "out.mp4";
+        ExportResult result = RunExport(c.source, out, c.start, c.end, true);
+        ASSERT_EQ(result.ok, 1);
+        EXPECT_EQ(result.videoSamples, c.videoSamples);
+        EXPECT_EQ(result.audioSamples > 0, c.source == withSound);
+        EXPECT_EQ(test::PeerDecodeErrors(out), "");
+        EXPECT_EQ(test::PeerFrameCount(out, "v:0"), c.videoSamples);
+        ParsedPair written;
+        ASSERT_EQ(ValidMP4(out, written.files, false), 1);
+        const TRAKBOX& video = *written.files[0].moov.trak[0];
+        ASSERT_GE(video.stss.entryCount, 1u);
+        auto file = DiskFile::Open(out, DiskFile::Mode::kRead);
+        std::uint8_t first[4];
+        ASSERT_TRUE(file->Read(std::uint64_t(video.stss.box.pos) + 8, first, 4));
+        EXPECT_EQ(GetU32(first), 1u) << "the first sample is a key frame";
+    }
 }
 
 }  // namespace

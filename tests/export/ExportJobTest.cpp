@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../containers/MediaFixture.h"
 #include "demo/AviDemo.h"
 #include "player/ExportJob.h"
 #include "support/RunProcess.h"
@@ -160,7 +161,8 @@ TEST_F(ExportJobTest, RefusalsWriteNothing) {
     };
     const Case cases[] = {
         {"range past the end", out_ / "a.avi", {}, 0, 5, true},
-        {"empty range", out_ / "a.avi", {}, 2, 2, true},
+        {"range ending before it starts", out_ / "a.avi", {}, 3, 2, true},
+        {"range starting at the end", out_ / "a.avi", {}, 4, 4, true},
         {"the source itself", source_, {}, 0, 4, true},
         {"rear onto a recording of the card", other, {}, 0, 4, true},
         {"existing output not to be replaced", out_ / "taken.avi", {}, 0, 4, false},
@@ -183,6 +185,60 @@ TEST_F(ExportJobTest, RefusalsWriteNothing) {
     EXPECT_EQ(test::ReadFileBytes(out_ / "taken.avi"), "the user's file");
     EXPECT_EQ(test::ReadFileBytes(otherRear), "another recording");
     EXPECT_EQ(FilesIn(record_), (std::vector<fs::path>{source_, otherRear}));
+}
+
+// What ffprobe and ffmpeg make of a clip's video: its frames, whether the first is a key
+// frame, and the errors of decoding every stream.
+struct ClipCheck {
+    int frames = 0;
+    bool startsWithKeyFrame = false;
+    std::string decodeErrors;
+};
+
+ClipCheck CheckClip(const fs::path& clip) {
+    ClipCheck check;
+    auto packets = test::RunProcess("/usr/bin/ffprobe",
+                                    {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                     "packet=flags", "-of", "csv=p=0", clip.string()});
+    const std::vector<std::string> flags = test::OutputLines(packets.out);
+    check.frames = static_cast<int>(flags.size());
+    check.startsWithKeyFrame = !flags.empty() && flags.front().find('K') != std::string::npos;
+    check.decodeErrors = test::PeerDecodeErrors(clip);
+    return check;
+}
+
+// A range means the same for both containers: the same seconds in give a clip of as many
+// whole seconds, from a key frame, that decodes without an error. Both sources have 30
+// frames a second and a key frame at every second.
+TEST_F(ExportJobTest, BothContainersCutTheSameSeconds) {
+    KX_REQUIRE_PEERS();
+    const fs::path mp4 = record_ / "20261210_073000_NF.mp4";
+    demo::RecordingSpec spec;
+    spec.audio = &test::SmallAudio();
+    test::WriteSmallRecording(mp4, spec);
+    struct Range {
+        int from, to;
+    } ranges[] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 2}};
+    for (const fs::path& recording : {source_, mp4}) {
+        ExportSource source(recording, recording.extension() == ".avi");
+        ASSERT_TRUE(source.readable()) << recording;
+        for (const Range& range : ranges) {
+            SCOPED_TRACE(testing::Message()
+                         << recording.extension() << " " << range.from << "-" << range.to);
+            const fs::path clip = out_ / ("clip" + recording.extension().string());
+            ExportRequest request = Request(clip);
+            request.fromSecond = range.from;
+            request.toSecond = range.to;
+            request.cameras = ExportCameras::kFront;
+            request.replaceExisting = true;
+            const ExportResult result = RunExportJob(source, request);
+            ASSERT_TRUE(result.ok()) << result.error;
+            const ClipCheck check = CheckClip(clip);
+            EXPECT_EQ(check.frames, 30 * (range.to - range.from + 1));
+            EXPECT_TRUE(check.startsWithKeyFrame);
+            EXPECT_EQ(check.decodeErrors, "");
+        }
+    }
 }
 
 }  // namespace
