@@ -176,15 +176,13 @@ int RunCards(const CardsOptions& options) {
     std::unique_ptr<VolumeProvider> volumes = MakeVolumeProvider(options.volumes);
     CardDiscovery discovery(*volumes);
 
-    // Without a card the record folder is "filepath" of the viewer's setup.ini, else the
-    // video folder, as at the viewer's start-up.
+    // Without a card the record folder is "filepath" of the viewer's setup.ini; when none is
+    // set there is none to name (the viewer would offer a folder of its own choice).
     const std::filesystem::path settingsFolder = options.settingsFolder.value_or(
         (HomeFolder() / "Documents" / std::string(kCardFolderPrefix)).string());
-    const std::filesystem::path videoFolder = HomeFolder() / "Videos" / "Videos";
-    std::filesystem::path recordFolder = discovery.ChooseAtStartUp([&] {
+    const std::filesystem::path recordFolder = discovery.ChooseAtStartUp([&] {
         return std::filesystem::path(ReadProfileString(settingsFolder / "setup.ini", kSetupSection,
-                                                       "filepath", videoFolder.string(),
-                                                       kSetupPathBufferSize));
+                                                       "filepath", "", kSetupPathBufferSize));
     });
 
     std::vector<Volume> listed = volumes->List();
@@ -198,7 +196,9 @@ int RunCards(const CardsOptions& options) {
     }
     Json selected = nullptr;
     if (!discovery.selectedCard().empty()) selected = discovery.selectedCard().string();
-    PrintJson({{"cards", cards}, {"selected", selected}, {"record_folder", recordFolder.string()}});
+    Json shownRecordFolder = nullptr;
+    if (!recordFolder.empty()) shownRecordFolder = recordFolder.string();
+    PrintJson({{"cards", cards}, {"selected", selected}, {"record_folder", shownRecordFolder}});
     return 0;
 }
 
@@ -281,6 +281,9 @@ void AddLibraryCommands(CommandLine& line) {
                         "folders taken as the removable volumes, DIR:DIR...");
     command->add_option("--settings-dir", cards->settingsFolder,
                         "the viewer's settings folder (holding setup.ini)");
+    command->footer(
+        "record_folder: the first card's record folder; without a card, the folder of "
+        "\"filepath\" in the viewer's setup.ini, or null when none is set there.");
 
     auto copy = std::make_shared<CopyOptions>();
     command = line.Add(line.root(), "copy", "Copy a recording with its sidecars into DEST",

@@ -74,6 +74,7 @@ int RunGps(const GpsOptions& options) {
     std::vector<std::uint8_t> rawGpsBuffer(kRawGpsBufferSize);
     const std::int32_t startKey = opened.recording.startKey;
     LoadGpsTrack(track, parser, opened.source, opened.recording, rawGpsBuffer);
+    if (!track.head()) return Failure(options.file + ": no GPS data");
 
     if (at) {
         const GPS_NODE* fix = track.FindGps(GpsKeyForPosition(*at, startKey));
@@ -109,8 +110,10 @@ int RunAccel(const std::string& path) {
 
     std::vector<std::uint8_t> accelBuffer(kAccelBufferSize);
     AccelBlock block = LoadAccel(opened.source, opened.recording, accelBuffer);
-    if (block.length < 0) return 0;
-    for (const Rec3GF& record : ReadRecords3GF(block.data)) {
+    const std::vector<Rec3GF> records =
+        block.length < 0 ? std::vector<Rec3GF>{} : ReadRecords3GF(block.data);
+    if (records.empty()) return Failure(path + ": no acceleration data");
+    for (const Rec3GF& record : records) {
         PrintJson({{"t", std::int64_t{record.time}},
                    {"x", int{record.x}},
                    {"y", int{record.y}},

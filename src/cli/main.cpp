@@ -9,10 +9,15 @@
 #include "cli/MediaCommands.h"
 #include "cli/SensorCommands.h"
 
+#include <vector>
+
 int main(int argc, char** argv) {
     using namespace kx::cli;
-    if (argc >= 2)
-        if (const HelperCommand* helper = FindHelperCommand(argv[1]))
+    // A helper program is given the words as they stand and takes --verbose out itself.
+    std::vector<char*> words(argv, argv + argc);
+    TakeGlobalOptions(words);
+    if (words.size() >= 2)
+        if (const HelperCommand* helper = FindHelperCommand(words[1]))
             return RunHelperProgram(*helper, argv);
     CommandLine line("kxcard: the KX-TMQ4 viewer's card, recordings and camera settings");
     AddAppCommands(line);

@@ -104,6 +104,18 @@ TEST(KxcardLibrary, CardsFromFolderVolumes) {
     ASSERT_EQ(none.exitCode, 0) << none.err;
     EXPECT_EQ(none.out, R"({"cards":[],"selected":null,"record_folder":"/home/me/clips"})"
                         "\n");
+
+    // No card and no folder set: no folder is made up (a home's Videos/Videos need not exist).
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"cards", "--volumes", (dir / "stick").string(), "--settings-dir",
+                                   (dir / "stick").string()},
+          std::vector<std::string>{"cards", "--volumes", (dir / "stick").string()}}) {
+        test::ProcessResult unset =
+            test::RunProcess(kx::test::KxcardPath(), words, {{"HOME", (dir / "stick").string()}});
+        ASSERT_EQ(unset.exitCode, 0) << unset.err;
+        EXPECT_EQ(unset.out, R"({"cards":[],"selected":null,"record_folder":null})"
+                             "\n");
+    }
 }
 
 TEST(KxcardLibrary, CopyAndDeleteFileSets) {
