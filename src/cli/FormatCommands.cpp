@@ -144,6 +144,9 @@ void AddFormatCommands(CommandLine& line) {
     format->add_option("--program-dir", options->programFolder,
                        "the program's folder (it and the settings folder are protected)");
     format->add_option("--language", options->language, "the language of the messages");
+    format->footer(
+        "Prints bytesPerSector, totalSectors, fatSectors (sectors of one FAT), clusters and the "
+        "volume's serial; S, T, F and C repeat the first four for older scripts.");
 }
 
 }  // namespace kx::cli

@@ -26,5 +26,13 @@ int main(int argc, char** argv) {
     AddMediaCommands(line);
     AddSensorCommands(line);
     AddHelperCommandNames(line);
+    line.root().footer(
+        "Units of the members: gps key in 1/100 s since midnight of the camera's clock (past "
+        "midnight it goes on above 8640000), lat and lon in decimal degrees, latNmea and lonNmea "
+        "as ddmm.mmmm (negative south and west), speed in knots; accel t in milliseconds from "
+        "the recording's start, x y z as the sensor reading times 128; scan date yyyymmdd, time "
+        "hhmmss, duration "
+        "in seconds, span in minutes; sizes in bytes. A failure exits with status 1 (2 for bad "
+        "arguments) and says why on standard error.");
     return line.Run(argc, argv);
 }
