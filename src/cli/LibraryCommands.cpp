@@ -24,6 +24,13 @@
 namespace kx::cli {
 namespace {
 
+// The first file a job left as it was ("path: reason"), and how many more there are.
+std::string FailedFiles(const std::string& action, const std::vector<std::string>& failed) {
+    std::string message = "cannot " + action + " " + failed.front();
+    if (failed.size() > 1) message += " (and " + std::to_string(failed.size() - 1) + " more)";
+    return message;
+}
+
 Json PathArray(const std::vector<std::filesystem::path>& paths) {
     Json array = Json::array();
     for (const std::filesystem::path& path : paths) array.push_back(path.string());
@@ -226,7 +233,7 @@ int RunCopy(const CopyOptions& options) {
                {"files", PathArray(copied.files.touched)},
                {"replaced", PathArray(copied.files.replaced)},
                {"failed", copied.files.failed}});
-    if (!copied.files.failed.empty()) return Failure("some files could not be copied");
+    if (!copied.files.failed.empty()) return Failure(FailedFiles("copy", copied.files.failed));
     return 0;
 }
 
@@ -251,7 +258,7 @@ int RunDelete(const DeleteOptions& options) {
                {"remaining", deleted.remaining}});
     if (!deleted.notFound.empty())
         return Failure("not deleted (no such recording): " + deleted.notFound.front());
-    if (!deleted.files.failed.empty()) return Failure("some files could not be deleted");
+    if (!deleted.files.failed.empty()) return Failure(FailedFiles("delete", deleted.files.failed));
     return 0;
 }
 

@@ -118,6 +118,21 @@ TEST(KxcardLibrary, CardsFromFolderVolumes) {
     }
 }
 
+// A file that cannot be copied is named in the message with its reason.
+TEST(KxcardLibrary, ACopyThatFailsNamesTheFile) {
+    test::TempDir record, destination;
+    for (const char* name : {"20190412_153010_N.gps", "20190412_153010_NF.mp4"})
+        test::WriteFileBytes(record / name, name);
+    fs::create_directories(destination / "20190412_153010_NF.mp4" / "in the way");
+    test::ProcessResult copied = test::RunProcess(
+        kx::test::KxcardPath(),
+        {"copy", record.path().string(), "20190412_153010_NF", destination.path().string()});
+    EXPECT_EQ(copied.exitCode, 1);
+    EXPECT_TRUE(copied.err.starts_with("kxcard: cannot copy " +
+                                       (destination / "20190412_153010_NF.mp4").string() + ": "))
+        << copied.err;
+}
+
 TEST(KxcardLibrary, CopyAndDeleteFileSets) {
     test::TempDir record, destination;
     for (const char* name : {"20190412_153010_N.gps", "20190412_153010_NF.mp4",
