@@ -50,7 +50,7 @@ Json SectionJson(const ConfigSection& section, const CameraConfig& config, int f
                 using Field = std::remove_cvref_t<decltype(field)>;
                 if constexpr (IsFixedText<Field>::value) {
                     if (key.protectedPassword && !showPassword)
-                        object[std::string(kPasswordSetMember)] = field.empty() ? 0 : 1;
+                        object[std::string(kPasswordSetMember)] = !field.empty();
                     else
                         object[std::string(key.name)] = field.view();
                 } else {
@@ -308,11 +308,15 @@ int CameraIdentify(const std::string& root) {
     if (!IsDirectory(root)) return Failure("no such card folder: " + root);
     std::optional<CardIdentity> identity = IdentifyCard(root);
     CardIdentity shown = identity.value_or(CardIdentity{});
-    PrintJson({{"identified", identity ? 1 : 0},
+    PrintJson({{"identified", identity.has_value()},
                {"firmware", shown.firmware},
                {"model", shown.model},
                {"language", shown.language},
                {"option", shown.option}});
+    if (!identity)
+        return Failure(root +
+                       ": no camera identified (the card's version file is missing, unreadable "
+                       "or names no model)");
     return 0;
 }
 
@@ -321,14 +325,14 @@ int CameraGet(const std::string& root, bool showPassword) {
     std::string error;
     std::optional<OpenedSettings> opened = OpenSettings(root, error);
     if (!opened) {
-        PrintJson({{"accepted", 0}});
+        PrintJson({{"accepted", false}});
         return Failure(error);
     }
     const int firmware = opened->identity.descriptor.firmwareVersion;
-    Json object = {{"accepted", 1},
+    Json object = {{"accepted", true},
                    {"title", opened->identity.title},
                    {"version", firmware},
-                   {"voiceHidden", opened->identity.descriptor.voiceRecordHidden ? 1 : 0}};
+                   {"voiceHidden", opened->identity.descriptor.voiceRecordHidden}};
     for (const ConfigSection& section : ConfigSections())
         object[std::string(section.name)] =
             SectionJson(section, opened->config, firmware, showPassword);

@@ -1,14 +1,34 @@
 #include "cli/CommandLine.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "platform/Trace.h"
 
 namespace kx::cli {
 
 CommandLine::CommandLine(const std::string& description) : app_(description, "kxcard") {
     app_.require_subcommand(1);
     app_.get_formatter()->column_width(34);
+    // Listed for the help only: Run takes it out before CLI11 parses the words.
+    app_.add_flag("--verbose", verboseListed_,
+                  "print the core's trace lines on standard error (any command)");
+}
+
+GlobalOptions TakeGlobalOptions(std::vector<char*>& words) {
+    GlobalOptions options;
+    for (auto word = words.begin() + (words.empty() ? 0 : 1); word != words.end();) {
+        if (std::strcmp(*word, "--") == 0) break;
+        if (std::strcmp(*word, "--verbose") == 0) {
+            options.verbose = true;
+            word = words.erase(word);
+        } else {
+            ++word;
+        }
+    }
+    return options;
 }
 
 CLI::App* CommandLine::Add(CLI::App& parent, const std::string& name,
@@ -22,18 +42,21 @@ CLI::App* CommandLine::Add(CLI::App& parent, const std::string& name,
 }
 
 int CommandLine::Run(int argc, char** argv) {
+    std::vector<char*> words(argv, argv + argc);
+    global_ = TakeGlobalOptions(words);
+    SetTraceFallback(global_.verbose ? TraceFallback::kStandardError : TraceFallback::kDiscard);
+    argc = static_cast<int>(words.size());
+    argv = words.data();
     if (argc < 2) {
         std::fputs(app_.help().c_str(), stderr);
         return 2;
     }
     std::string command = argv[1];
     // --version is the version command, as users of other tools type it.
-    std::vector<char*> words(argv, argv + argc);
     static char versionCommand[] = "version";
     if (command == "--version") {
         words[1] = versionCommand;
         command = versionCommand;
-        argv = words.data();
     }
     if (command == "help") {
         std::fputs(app_.help().c_str(), stdout);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -44,6 +45,16 @@ requires std::same_as<Value, T> || std::same_as<Value, std::optional<T>> CLI::Op
     return command.add_option_function<std::string>(name, read, description)->type_name("N");
 }
 
+// Options of the whole program, accepted before or after the command's own words (up to a "--"):
+// --verbose lets the core's trace lines through to standard error; without it kxcard prints
+// only its own output and messages.
+struct GlobalOptions {
+    bool verbose = false;
+};
+// Takes the global options out of words (argv[0] first), so that the command's own parse and
+// a helper program's dispatch see only the command's words.
+GlobalOptions TakeGlobalOptions(std::vector<char*>& words);
+
 // The program's subcommands and the action of the one chosen.
 class CommandLine {
   public:
@@ -55,12 +66,17 @@ class CommandLine {
     CLI::App* Add(CLI::App& parent, const std::string& name, const std::string& description,
                   std::function<int()> action = {});
     // Parses argv and runs the chosen action. --help prints the help of the (sub)command;
-    // bad arguments give "kxcard: <message>" on standard error and status 2.
+    // bad arguments give "kxcard: <message>" on standard error and status 2. The global options
+    // are applied first (the trace goes to standard error only with --verbose).
     int Run(int argc, char** argv);
+    // The global options of the last Run, for actions that print more when verbose.
+    const GlobalOptions& globalOptions() const { return global_; }
 
   private:
     CLI::App app_;
     int status_ = 0;
+    GlobalOptions global_;
+    bool verboseListed_ = false;  // the help's --verbose; never set (Run takes the word out)
 };
 
 // Prints "kxcard: <message>" to standard error and returns the usage exit status (2).

@@ -11,6 +11,7 @@
 #include "cli/Json.h"
 #include "demo/AviDemo.h"
 #include "demo/DemoCard.h"
+#include "library/CardDiscovery.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -59,6 +60,11 @@ struct MakeDemoOptions {
 };
 
 int RunMakeDemo(const MakeDemoOptions& options) {
+    // A demo card would replace the settings and recordings of a card already there.
+    if (RecognizeCard(options.folder) != kCardFormNone)
+        return Failure(options.folder +
+                       " already holds a card; nothing was written (give a new or empty folder, "
+                       "or move the card's files away first)");
     demo::CardOptions card;
     if (options.seconds) card.seconds = *options.seconds;
     if (options.frontSize) {
@@ -104,7 +110,8 @@ void AddDemoCommands(CommandLine& line) {
     auto demo = std::make_shared<MakeDemoOptions>();
     CLI::App* command = line.Add(line.root(), "mkdemo", HelperDescription("mkdemo"),
                                  [demo] { return RunMakeDemo(*demo); });
-    command->add_option("DIR", demo->folder, "the card's folder")->required();
+    command->add_option("DIR", demo->folder, "the card's folder (new or without a card)")
+        ->required();
     AddWhole(*command, "--seconds", demo->seconds, 1, kMaxDemoSeconds,
              "the length of each recording");
     AddSize(*command, "--size", demo->frontSize, "the front camera's picture size");

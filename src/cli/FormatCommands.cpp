@@ -59,7 +59,7 @@ int RunDevices() {
                    {"label", device.label},
                    {"free", static_cast<std::int64_t>(device.freeBytes)},
                    {"size", static_cast<std::int64_t>(device.sizeBytes)},
-                   {"removable", 1}});
+                   {"removable", true}});
     return 0;
 }
 
@@ -88,7 +88,8 @@ int RunFormat(const FormatOptions& options) {
         if (!known->isImage && imageOptions)
             return UsageError("--sector-size and --partition are for image files only");
         device = format::MakeFormatDevice(
-            *known, sectorSize, options.partition ? std::optional<unsigned>(partition) : std::nullopt);
+            *known, sectorSize,
+            options.partition ? std::optional<unsigned>(partition) : std::nullopt);
     } else {
         struct stat info {};
         if (::stat(target.c_str(), &info) != 0)
@@ -104,7 +105,7 @@ int RunFormat(const FormatOptions& options) {
 
     format::FormatResult result = format::FormatFat32(*device, format::CurrentLocalTime());
     if (!result.ok) {
-        std::string reason = result.reason;
+        std::string reason = target.string() + ": " + result.reason;
         if (result.wroteSectors) reason += " (the volume was partly written: format it again)";
         return PrintRefusal(reason);
     }
@@ -113,6 +114,11 @@ int RunFormat(const FormatOptions& options) {
                {"T", static_cast<std::int64_t>(result.layout.totalSectors)},
                {"F", static_cast<std::int64_t>(result.layout.fatSectors)},
                {"C", static_cast<std::int64_t>(result.layout.clusterCount)},
+               // The same in words; the letters stay for the scripts that read them.
+               {"bytesPerSector", static_cast<std::int64_t>(result.layout.bytesPerSector)},
+               {"totalSectors", static_cast<std::int64_t>(result.layout.totalSectors)},
+               {"fatSectors", static_cast<std::int64_t>(result.layout.fatSectors)},
+               {"clusters", static_cast<std::int64_t>(result.layout.clusterCount)},
                {"serial", format::VolumeIdText(result.volumeId)}});
     return 0;
 }
@@ -138,6 +144,9 @@ void AddFormatCommands(CommandLine& line) {
     format->add_option("--program-dir", options->programFolder,
                        "the program's folder (it and the settings folder are protected)");
     format->add_option("--language", options->language, "the language of the messages");
+    format->footer(
+        "Prints bytesPerSector, totalSectors, fatSectors (sectors of one FAT), clusters and the "
+        "volume's serial; S, T, F and C repeat the first four for older scripts.");
 }
 
 }  // namespace kx::cli

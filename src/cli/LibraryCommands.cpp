@@ -24,6 +24,13 @@
 namespace kx::cli {
 namespace {
 
+// The first file a job left as it was ("path: reason"), and how many more there are.
+std::string FailedFiles(const std::string& action, const std::vector<std::string>& failed) {
+    std::string message = "cannot " + action + " " + failed.front();
+    if (failed.size() > 1) message += " (and " + std::to_string(failed.size() - 1) + " more)";
+    return message;
+}
+
 Json PathArray(const std::vector<std::filesystem::path>& paths) {
     Json array = Json::array();
     for (const std::filesystem::path& path : paths) array.push_back(path.string());
@@ -176,15 +183,13 @@ int RunCards(const CardsOptions& options) {
     std::unique_ptr<VolumeProvider> volumes = MakeVolumeProvider(options.volumes);
     CardDiscovery discovery(*volumes);
 
-    // Without a card the record folder is "filepath" of the viewer's setup.ini, else the
-    // video folder, as at the viewer's start-up.
+    // Without a card the record folder is "filepath" of the viewer's setup.ini; when none is
+    // set there is none to name (the viewer would offer a folder of its own choice).
     const std::filesystem::path settingsFolder = options.settingsFolder.value_or(
         (HomeFolder() / "Documents" / std::string(kCardFolderPrefix)).string());
-    const std::filesystem::path videoFolder = HomeFolder() / "Videos" / "Videos";
-    std::filesystem::path recordFolder = discovery.ChooseAtStartUp([&] {
+    const std::filesystem::path recordFolder = discovery.ChooseAtStartUp([&] {
         return std::filesystem::path(ReadProfileString(settingsFolder / "setup.ini", kSetupSection,
-                                                       "filepath", videoFolder.string(),
-                                                       kSetupPathBufferSize));
+                                                       "filepath", "", kSetupPathBufferSize));
     });
 
     std::vector<Volume> listed = volumes->List();
@@ -198,7 +203,9 @@ int RunCards(const CardsOptions& options) {
     }
     Json selected = nullptr;
     if (!discovery.selectedCard().empty()) selected = discovery.selectedCard().string();
-    PrintJson({{"cards", cards}, {"selected", selected}, {"record_folder", recordFolder.string()}});
+    Json shownRecordFolder = nullptr;
+    if (!recordFolder.empty()) shownRecordFolder = recordFolder.string();
+    PrintJson({{"cards", cards}, {"selected", selected}, {"record_folder", shownRecordFolder}});
     return 0;
 }
 
@@ -226,7 +233,7 @@ int RunCopy(const CopyOptions& options) {
                {"files", PathArray(copied.files.touched)},
                {"replaced", PathArray(copied.files.replaced)},
                {"failed", copied.files.failed}});
-    if (!copied.files.failed.empty()) return Failure("some files could not be copied");
+    if (!copied.files.failed.empty()) return Failure(FailedFiles("copy", copied.files.failed));
     return 0;
 }
 
@@ -251,7 +258,7 @@ int RunDelete(const DeleteOptions& options) {
                {"remaining", deleted.remaining}});
     if (!deleted.notFound.empty())
         return Failure("not deleted (no such recording): " + deleted.notFound.front());
-    if (!deleted.files.failed.empty()) return Failure("some files could not be deleted");
+    if (!deleted.files.failed.empty()) return Failure(FailedFiles("delete", deleted.files.failed));
     return 0;
 }
 
@@ -281,6 +288,9 @@ void AddLibraryCommands(CommandLine& line) {
                         "folders taken as the removable volumes, DIR:DIR...");
     command->add_option("--settings-dir", cards->settingsFolder,
                         "the viewer's settings folder (holding setup.ini)");
+    command->footer(
+        "record_folder: the first card's record folder; without a card, the folder of "
+        "\"filepath\" in the viewer's setup.ini, or null when none is set there.");
 
     auto copy = std::make_shared<CopyOptions>();
     command = line.Add(line.root(), "copy", "Copy a recording with its sidecars into DEST",

@@ -74,6 +74,7 @@ int RunGps(const GpsOptions& options) {
     std::vector<std::uint8_t> rawGpsBuffer(kRawGpsBufferSize);
     const std::int32_t startKey = opened.recording.startKey;
     LoadGpsTrack(track, parser, opened.source, opened.recording, rawGpsBuffer);
+    if (!track.head()) return Failure(options.file + ": no GPS data");
 
     if (at) {
         const GPS_NODE* fix = track.FindGps(GpsKeyForPosition(*at, startKey));
@@ -109,8 +110,10 @@ int RunAccel(const std::string& path) {
 
     std::vector<std::uint8_t> accelBuffer(kAccelBufferSize);
     AccelBlock block = LoadAccel(opened.source, opened.recording, accelBuffer);
-    if (block.length < 0) return 0;
-    for (const Rec3GF& record : ReadRecords3GF(block.data)) {
+    const std::vector<Rec3GF> records =
+        block.length < 0 ? std::vector<Rec3GF>{} : ReadRecords3GF(block.data);
+    if (records.empty()) return Failure(path + ": no acceleration data");
+    for (const Rec3GF& record : records) {
         PrintJson({{"t", std::int64_t{record.time}},
                    {"x", int{record.x}},
                    {"y", int{record.y}},
@@ -126,6 +129,10 @@ void AddSensorCommands(CommandLine& line) {
     CLI::App* command = line.Add(line.root(), "gps", "Print the GPS track of a recording",
                                  [gps] { return RunGps(*gps); });
     command->add_option("FILE", gps->file, "the recording")->required();
+    command->footer(
+        "key: 1/100 s since midnight of the camera's clock; lat, lon: decimal degrees; latNmea, "
+        "lonNmea: ddmm.mmmm, negative south and west; speed: knots. A recording without GPS "
+        "data is a failure (status 1).");
     command->add_option("--format", gps->format, "json (default), gpx, kml or csv")
         ->check(CLI::IsMember({"json", "gpx", "kml", "csv"}));
     AddWhole(*command, "--at", gps->at, std::int64_t{0}, std::numeric_limits<std::int64_t>::max(),
@@ -135,6 +142,10 @@ void AddSensorCommands(CommandLine& line) {
     command = line.Add(line.root(), "accel", "Print the acceleration records of a recording",
                        [accel] { return RunAccel(*accel); });
     command->add_option("FILE", *accel, "the recording")->required();
+    command->footer(
+        "t: milliseconds from the recording's start; x, y, z: the sensor reading times 128, within "
+        "-250..250. A "
+        "recording without acceleration data is a failure (status 1).");
 }
 
 }  // namespace kx::cli

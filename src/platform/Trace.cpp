@@ -10,6 +10,7 @@ namespace {
 
 std::mutex traceMutex;
 std::filesystem::path traceFilePath;  // guarded by traceMutex; empty until started
+TraceFallback fallbackSink = TraceFallback::kStandardError;  // guarded by traceMutex
 
 }  // namespace
 
@@ -20,6 +21,11 @@ void TraceStart(const std::filesystem::path& traceFile, std::string_view version
         std::fprintf(file, "Version : %.*s\n", static_cast<int>(version.size()), version.data());
         std::fclose(file);
     }
+}
+
+void SetTraceFallback(TraceFallback fallback) {
+    std::lock_guard lock(traceMutex);
+    fallbackSink = fallback;
 }
 
 void Trace(const char* tag, int place, const char* format, ...) {
@@ -34,6 +40,7 @@ void Trace(const char* tag, int place, const char* format, ...) {
     std::lock_guard lock(traceMutex);
     std::FILE* file = traceFilePath.empty() ? nullptr : std::fopen(traceFilePath.c_str(), "a");
     if (!file) {
+        if (fallbackSink == TraceFallback::kDiscard) return;
         std::fprintf(stderr, "[%s(%d)] %s", tag ? tag : "", place, message);
         return;
     }

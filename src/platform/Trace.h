@@ -14,6 +14,12 @@ inline constexpr std::size_t kTraceMessageCapacity = 8192;
 // created, later records go to standard error.
 void TraceStart(const std::filesystem::path& traceFile, std::string_view version);
 
+// Where records go while no trace file takes them (none started, or it cannot be opened):
+// standard error, as the viewer has it, or nowhere, as kxcard has it unless asked to be verbose,
+// so that the core's lines do not mix with a command's own messages.
+enum class TraceFallback { kStandardError, kDiscard };
+void SetTraceFallback(TraceFallback fallback);
+
 // Appends "[tag(place)] message" where message is printf-formatted (formats end with "\n").
 void Trace(const char* tag, int place, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -43,14 +43,16 @@ TEST(KxcardCamera, IdentifyPrintsTheCardIdentity) {
     auto result = Kx({"camera", "identify", card.root().string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out,
-              "{\"identified\":1,\"firmware\":\"1.002\",\"model\":\"KX-TMQ4\","
+              "{\"identified\":true,\"firmware\":\"1.002\",\"model\":\"KX-TMQ4\","
               "\"language\":\"English\",\"option\":\"EU\"}\n");
 
     test::TempDir empty;
     result = Kx({"camera", "identify", empty.path().string()});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(empty.path().string() + ": no camera identified"), std::string::npos)
+        << result.err;
     EXPECT_EQ(result.out,
-              "{\"identified\":0,\"firmware\":\"\",\"model\":\"\",\"language\":\"\","
+              "{\"identified\":false,\"firmware\":\"\",\"model\":\"\",\"language\":\"\","
               "\"option\":\"\"}\n");
 
     result = Kx({"camera", "identify", (empty / "nowhere").string()});
@@ -63,11 +65,12 @@ TEST(KxcardCamera, GetPrintsEveryKeyOfTheRecord) {
     MakeDemoCard(card);
     auto result = Kx({"camera", "get", card.root().string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "{\"accepted\":1,\"title\":\"KX-TMQ4  V1.002\",\"version\":1002,\"voiceHidden\":0," +
-                  std::string(kTab1Json) + "," + std::string(kOtherSectionsJson) +
-                  "\"Wifi\":{\"ap_ssid\":\"KX-TMQ4_1234\",\"ap_pw_set\":1,"
-                  "\"WifiSleepMode\":1}}\n");
+    EXPECT_EQ(
+        result.out,
+        "{\"accepted\":true,\"title\":\"KX-TMQ4  V1.002\",\"version\":1002,\"voiceHidden\":false," +
+            std::string(kTab1Json) + "," + std::string(kOtherSectionsJson) +
+            "\"Wifi\":{\"ap_ssid\":\"KX-TMQ4_1234\",\"ap_pw_set\":true,"
+            "\"WifiSleepMode\":1}}\n");
     EXPECT_EQ(card.Settings(), test::FullSettingsText());
 
     result = Kx({"camera", "get", card.root().string(), "--show-password"});
@@ -82,8 +85,9 @@ TEST(KxcardCamera, GetOnOldFirmwareLeavesOutTheLockKeysAndReadsPastTheMark) {
     card.WriteSettings("\xEF\xBB\xBF" + test::FullSettingsText());
     auto result = Kx({"camera", "get", card.root().string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("\"title\":\"KX-TMQ4  V1.000\",\"version\":1000,\"voiceHidden\":1"),
-              std::string::npos);
+    EXPECT_NE(
+        result.out.find("\"title\":\"KX-TMQ4  V1.000\",\"version\":1000,\"voiceHidden\":true"),
+        std::string::npos);
     EXPECT_EQ(result.out.find("LockEvent"), std::string::npos);
     EXPECT_NE(result.out.find("\"RecordTime\":1,\"NormalRecord\":1"), std::string::npos);
     // Reading writes nothing: the mark stays in the file.
@@ -100,7 +104,7 @@ TEST(KxcardCamera, GetReadsAWriteProtectedCardAndPutRefusesIt) {
         std::filesystem::permissions(file, readOnly);
     auto result = Kx({"camera", "get", card.root().string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out.rfind("{\"accepted\":1,\"title\":\"KX-TMQ4  V1.002\"", 0), 0u)
+    EXPECT_EQ(result.out.rfind("{\"accepted\":true,\"title\":\"KX-TMQ4  V1.002\"", 0), 0u)
         << result.out;
 
     test::TempDir input;
@@ -119,7 +123,7 @@ TEST(KxcardCamera, GetRefusesCardsTheSettingsCannotEdit) {
     for (const CameraCard* card : {&other, &noSettings}) {
         auto result = Kx({"camera", "get", card->root().string()});
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.out, "{\"accepted\":0}\n");
+        EXPECT_EQ(result.out, "{\"accepted\":false}\n");
         EXPECT_FALSE(result.err.empty());
     }
 }
@@ -318,6 +322,20 @@ TEST(KxcardPassword, EncodesAndDecodesWithTheBuildKey) {
     }
 }
 
+// A demo card is never written over a card: its settings and recordings stay as they are.
+TEST(KxcardCamera, MakeDemoRefusesAFolderHoldingACard) {
+    CameraCard card;
+    MakeDemoCard(card);
+    const std::string settings = card.Settings();
+    auto refused = Kx({"mkdemo", card.root().string(), "--seconds", "1"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find(card.root().string() + " already holds a card"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(card.Settings(), settings);
+    EXPECT_FALSE(std::filesystem::exists(card.root() / "KX-TMQ4" / "Record"));
+}
+
 // The same commands work on the project's demo card.
 TEST(KxcardCamera, WorksOnAGeneratedDemoCard) {
     test::TempDir dir;
@@ -326,11 +344,11 @@ TEST(KxcardCamera, WorksOnAGeneratedDemoCard) {
 
     auto identified = Kx({"camera", "identify", dir.path().string()});
     EXPECT_EQ(identified.exitCode, 0);
-    EXPECT_NE(identified.out.find("\"identified\":1"), std::string::npos) << identified.out;
+    EXPECT_NE(identified.out.find("\"identified\":true"), std::string::npos) << identified.out;
 
     auto got = Kx({"camera", "get", dir.path().string(), "--show-password"});
     ASSERT_EQ(got.exitCode, 0) << got.err;
-    EXPECT_NE(got.out.find("\"accepted\":1"), std::string::npos);
+    EXPECT_NE(got.out.find("\"accepted\":true"), std::string::npos);
     const std::string before = test::ReadFileBytes(dir / "KX-TMQ4" / "Config" / "config.ini");
     test::WriteFileBytes(dir / "all.json", got.out);
     auto put = Kx({"camera", "put", dir.path().string(), (dir / "all.json").string()});

@@ -53,6 +53,47 @@ TEST(KxcardCommandLine, EverySubcommandHasItsOwnHelp) {
             << c.command.front();
 }
 
+TEST(KxcardCommandLine, HelpSaysTheUnitsOfTheMembers) {
+    struct Case {
+        std::vector<std::string> command;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {{},
+         {"--verbose", "1/100 s since midnight of the camera's clock", "knots", "milliseconds"}},
+        {{"gps"}, {"1/100 s since midnight", "knots", "without GPS"}},
+        {{"accel"}, {"milliseconds from the recording's start"}},
+        {{"format"}, {"bytesPerSector", "totalSectors", "fatSectors", "clusters"}},
+        {{"cards"}, {"record_folder", "null"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = c.command;
+        words.push_back("--help");
+        auto result = test::RunProcess(test::KxcardPath(), words);
+        EXPECT_EQ(result.exitCode, 0) << words.front();
+        for (const std::string& shown : c.shown)
+            EXPECT_NE(result.out.find(shown), std::string::npos) << words.front() << ": " << shown;
+    }
+}
+
+// --verbose belongs to every command, before or after its words, helper commands too; after
+// "--" it is an argument like any other.
+TEST(KxcardCommandLine, VerboseIsAcceptedAnywhere) {
+    for (auto words : std::vector<std::vector<std::string>>{
+             {"--verbose", "version"},
+             {"version", "--verbose"},
+             {"--verbose", "password", "encode", "x"},
+             {"password", "encode", "y", "--verbose"},
+         }) {
+        auto result = test::RunProcess(test::KxcardPath(), words);
+        EXPECT_EQ(result.exitCode, 0) << words.front() << " " << words[1] << ": " << result.err;
+        EXPECT_FALSE(result.out.empty()) << words.front() << " " << words[1];
+    }
+    auto encoded = test::RunProcess(test::KxcardPath(), {"password", "encode", "--", "--verbose"});
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.err;
+    EXPECT_NE(encoded.out.find("\"protected\""), std::string::npos) << encoded.out;
+}
+
 TEST(KxcardCommandLine, ABadValueNamesItsOption) {
     test::TempDir dir;
     const std::string file = (dir / "20190412_153010_NF.mp4").string();

@@ -33,7 +33,10 @@ TEST(KxcardFormat, FormatsAnImageFile) {
     MakeImage(image, 62'500'000ull * 512);
     auto result = Format({image.string(), "--yes"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const std::string prefix = R"({"ok":true,"S":512,"T":62500000,"F":3815,"C":488221,"serial":")";
+    const std::string prefix =
+        R"({"ok":true,"S":512,"T":62500000,"F":3815,"C":488221,"bytesPerSector":512,)"
+        R"("totalSectors":62500000,"fatSectors":3815,"clusters":488221,)"
+        R"("serial":")";
     ASSERT_TRUE(result.out.starts_with(prefix)) << result.out;
     const std::string serial = result.out.substr(prefix.size(), 9);  // "XXXX-XXXX"
     EXPECT_EQ(result.out.substr(prefix.size() + 9), "\"}\n");
@@ -48,7 +51,9 @@ TEST(KxcardFormat, FormatsAnImageFile) {
     MakeImage(large, 64ull << 30);
     auto fourK = Format({large.string(), "--yes", "--sector-size", "4096"});
     EXPECT_EQ(fourK.exitCode, 0) << fourK.err;
-    EXPECT_NE(fourK.out.find(R"("S":4096,"T":16777216,"F":128,"C":131069)"), std::string::npos)
+    EXPECT_NE(fourK.out.find(R"("S":4096,"T":16777216,"F":128,"C":131069,"bytesPerSector":4096,)"
+                             R"("totalSectors":16777216,"fatSectors":128,"clusters":131069)"),
+              std::string::npos)
         << fourK.out;
     EXPECT_EQ(test::RunFatTool("fsck.fat", {"-n", large.string()}).exitCode, 0);
 }
@@ -92,6 +97,26 @@ TEST(KxcardFormat, PartitionOfAnMbrImage) {
     EXPECT_EQ(static_cast<std::uint8_t>(test::ReadRange(image, 446 + 4, 1)[0]), 0x0C);
 }
 
+// The formatter traces its refusal; kxcard says it once, naming the image, and lets the trace
+// line through only when asked to be verbose.
+TEST(KxcardFormat, ARefusalIsSaidOnceAndTheTraceOnlyWhenVerbose) {
+    test::TempDir dir;
+    const fs::path image = dir / "small.img";
+    MakeImage(image, 7'744'512ull * 512);
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose);
+        std::vector<std::string> words{image.string(), "--yes"};
+        if (verbose) words.insert(words.begin(), "--verbose");
+        auto result = Format(words);
+        EXPECT_EQ(result.exitCode, 1);
+        const std::vector<std::string> lines = test::OutputLines(result.err);
+        ASSERT_EQ(lines.size(), verbose ? 2u : 1u) << result.err;
+        EXPECT_TRUE(lines.back().starts_with("kxcard: " + image.string() + ": the volume has"))
+            << result.err;
+        if (verbose) EXPECT_TRUE(lines.front().starts_with("[FormatFat32(3)] ")) << result.err;
+    }
+}
+
 TEST(KxcardFormat, DeviceListOffersAndRefuses) {
     test::TempDir dir;
     const fs::path card = dir / "card.img", fixed = dir / "fixed.img", system = dir / "system.img",
@@ -116,10 +141,10 @@ TEST(KxcardFormat, DeviceListOffersAndRefuses) {
     const std::string size = std::to_string(62'500'000ull * 512);
     EXPECT_EQ(devices.out,
               R"({"device":")" + card.string() + R"(","label":"KX-TMQ4","free":123,"size":)" +
-                  size + R"(,"removable":1})" + "\n" + R"({"device":")" + system.string() +
-                  R"(","label":"","free":0,"size":)" + size + R"(,"removable":1})" + "\n" +
+                  size + R"(,"removable":true})" + "\n" + R"({"device":")" + system.string() +
+                  R"(","label":"","free":0,"size":)" + size + R"(,"removable":true})" + "\n" +
                   R"({"device":")" + program.string() + R"(","label":"","free":0,"size":)" + size +
-                  R"(,"removable":1})" + "\n");
+                  R"(,"removable":true})" + "\n");
 
     struct Case {
         fs::path device;

@@ -104,6 +104,33 @@ TEST(KxcardLibrary, CardsFromFolderVolumes) {
     ASSERT_EQ(none.exitCode, 0) << none.err;
     EXPECT_EQ(none.out, R"({"cards":[],"selected":null,"record_folder":"/home/me/clips"})"
                         "\n");
+
+    // No card and no folder set: no folder is made up (a home's Videos/Videos need not exist).
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"cards", "--volumes", (dir / "stick").string(), "--settings-dir",
+                                   (dir / "stick").string()},
+          std::vector<std::string>{"cards", "--volumes", (dir / "stick").string()}}) {
+        test::ProcessResult unset =
+            test::RunProcess(kx::test::KxcardPath(), words, {{"HOME", (dir / "stick").string()}});
+        ASSERT_EQ(unset.exitCode, 0) << unset.err;
+        EXPECT_EQ(unset.out, R"({"cards":[],"selected":null,"record_folder":null})"
+                             "\n");
+    }
+}
+
+// A file that cannot be copied is named in the message with its reason.
+TEST(KxcardLibrary, ACopyThatFailsNamesTheFile) {
+    test::TempDir record, destination;
+    for (const char* name : {"20190412_153010_N.gps", "20190412_153010_NF.mp4"})
+        test::WriteFileBytes(record / name, name);
+    fs::create_directories(destination / "20190412_153010_NF.mp4" / "in the way");
+    test::ProcessResult copied = test::RunProcess(
+        kx::test::KxcardPath(),
+        {"copy", record.path().string(), "20190412_153010_NF", destination.path().string()});
+    EXPECT_EQ(copied.exitCode, 1);
+    EXPECT_TRUE(copied.err.starts_with("kxcard: cannot copy " +
+                                       (destination / "20190412_153010_NF.mp4").string() + ": "))
+        << copied.err;
 }
 
 TEST(KxcardLibrary, CopyAndDeleteFileSets) {

@@ -56,6 +56,16 @@ Track GpsOf(const std::filesystem::path& file) {
     return track;
 }
 
+// A recording without GPS data: said so, naming the file, with the failure status.
+void ExpectNoGps(const std::filesystem::path& file) {
+    for (const char* format : {"json", "gpx"}) {
+        ProcessResult result = Kxcard({"gps", file.string(), "--format", format});
+        EXPECT_EQ(result.exitCode, 1) << file << " " << format;
+        EXPECT_EQ(result.out, "") << file << " " << format;
+        EXPECT_EQ(result.err, "kxcard: " + file.string() + ": no GPS data\n") << format;
+    }
+}
+
 std::vector<std::string> AccelOf(const std::filesystem::path& file) {
     ProcessResult result = Kxcard({"accel", file.string()});
     EXPECT_EQ(result.exitCode, 0) << file << ": " << result.err;
@@ -131,7 +141,7 @@ TEST_F(KxcardDemoCard, SidecarsServeRecordingsWithoutEmbeddedData) {
 TEST_F(KxcardDemoCard, ParkingRecordingsKeepOnlyTheirAcceleration) {
     // Embedded acceleration without GPS, and sidecar acceleration without GPS.
     for (const char* name : {"20261210_201500_PF.mp4", "20261209_123000_PR.mp4"}) {
-        EXPECT_TRUE(GpsOf(record / name).keys.empty()) << name;
+        ExpectNoGps(record / name);
         EXPECT_EQ(AccelOf(record / name).size(), std::size_t{kSeconds * kAccelPerSecond}) << name;
     }
 }
@@ -192,7 +202,7 @@ TEST_F(KxcardAvi, TrackCrossingMidnightKeepsGrowingKeys) {
 
 TEST_F(KxcardAvi, ParkingRecordingHasNoTrack) {
     std::filesystem::path file = Write(120000, 'P');
-    EXPECT_TRUE(GpsOf(file).keys.empty());
+    ExpectNoGps(file);
     EXPECT_EQ(AccelOf(file).size(), 120u);
 }
 

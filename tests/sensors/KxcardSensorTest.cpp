@@ -194,11 +194,15 @@ TEST_F(KxcardSensor, ParkingRecordingsHaveNoTrackButTheirAcceleration) {
     test::WriteFileBytes(parking, "x");
     std::filesystem::copy_file(dir / "20170714_024000_N.gps", dir / "20170714_024000_P.gps");
     std::filesystem::copy_file(dir / "20170714_024000_N.3gf", dir / "20170714_024000_P.3gf");
-    ProcessResult gps = Kxcard({"gps", parking.string()});
-    EXPECT_EQ(gps.exitCode, 0);
-    EXPECT_EQ(gps.out, "");
-    ProcessResult gpx = Kxcard({"gps", parking.string(), "--format", "gpx"});
-    EXPECT_EQ(RunProcess(Program("xmllint"), {"--noout", Save("empty.gpx", gpx.out)}).exitCode, 0);
+    // No track is a failure that names the file, in every format and at any position.
+    for (std::vector<std::string> words : {std::vector<std::string>{"gps", parking.string()},
+                                           {"gps", parking.string(), "--format", "gpx"},
+                                           {"gps", parking.string(), "--at", "0"}}) {
+        ProcessResult gps = Kxcard(words);
+        EXPECT_EQ(gps.exitCode, 1) << words.back();
+        EXPECT_EQ(gps.out, "") << words.back();
+        EXPECT_EQ(gps.err, "kxcard: " + parking.string() + ": no GPS data\n");
+    }
     ProcessResult accel = Kxcard({"accel", parking.string()});
     EXPECT_EQ(test::OutputLines(accel.out).size(), 2u);
 }
@@ -221,7 +225,10 @@ TEST_F(KxcardSensor, Errors) {
     };
     std::string avi = Save("REC_2017_20170714_024000_NF.avi", "RIFF");
     std::string odd = Save("holiday.mp4", "x");
+    std::string bare = Save("20170714_030000_NF.mp4", "x");  // no sidecars, nothing embedded
     const Case cases[] = {
+        {{"gps", bare}, 1},
+        {{"accel", bare}, 1},
         {{"gps"}, 2},
         {{"gps", video.string(), "--format", "svg"}, 2},
         {{"gps", video.string(), "--at", "-5"}, 2},
@@ -239,6 +246,7 @@ TEST_F(KxcardSensor, Errors) {
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("kxcard: "), std::string::npos);
     }
+    EXPECT_EQ(Kxcard({"accel", bare}).err, "kxcard: " + bare + ": no acceleration data\n");
 }
 
 }  // namespace
