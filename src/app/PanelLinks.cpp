@@ -126,6 +126,10 @@ class FileListFeedOf final : public FileListFeed {
             return;
         }
     }
+    void MarkRepaired(const FileEntry& entry) override {
+        for (FileEntry* row : files_.Rows())
+            if (row == &entry) row->repaired = true;
+    }
 
   private:
     CFileListDlg& files_;

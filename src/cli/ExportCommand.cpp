@@ -56,8 +56,9 @@ int RunExport(const ExportOptions& options) {
     }
     ExportSource source(options.source, avi);
     if (!source.readable())
-        return Failure(avi ? "unknown_error: cannot read " + options.source
-                           : "not a playable MP4: " + options.source);
+        return Failure(avi                ? "unknown_error: cannot read " + options.source
+                       : source.damaged() ? "damaged: run kxcard repair " + options.source
+                                          : "not a playable MP4: " + options.source);
 
     ExportRequest request;
     request.fromSecond = options.from.value_or(0);

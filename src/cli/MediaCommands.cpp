@@ -10,6 +10,7 @@
 #include "cli/AviCommands.h"
 #include "cli/ExportCommand.h"
 #include "cli/Json.h"
+#include "cli/RepairCommand.h"
 #include "containers/AviFormat.h"
 #include "containers/MediaFile.h"
 #include "containers/Mp4File.h"
@@ -57,6 +58,20 @@ Json TrackJson(const TRAKBOX& track) {
             {"sync", std::int64_t(track.stss.entryCount)}};
 }
 
+// Why a file that is not playable cannot be described, naming it.
+std::string UnplayableReason(const std::filesystem::path& path, const MP4FILE& mp4) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size == 0) return path.string() + ": empty file";
+    if (!mp4.ftyp.box.pos && !mp4.moov.moov.pos && !mp4.mdat.pos)
+        return path.string() + ": not an MP4 recording";
+    return path.string() + ": damaged beyond repair, no playable movie in it";
+}
+
+std::string DamagedMessage(const std::filesystem::path& path) {
+    return "damaged: run kxcard repair " + path.string();
+}
+
 int RunInfo(const std::filesystem::path& path) {
     if (IsAviPath(path)) return RunAviInfo(path);
     if (!std::filesystem::is_regular_file(path)) return Failure("no such file: " + path.string());
@@ -67,11 +82,14 @@ int RunInfo(const std::filesystem::path& path) {
     mp4.gpsCapacity = gps.size();
     mp4.accBuffer = acc.data();
     mp4.accCapacity = acc.size();
-    int playable = ValidMP4(path, movie.files, false);
+    // A damaged recording is described as the repair would leave it; the file stays as found.
+    const Mp4State state = OpenMP4(path, movie.files, false, RepairMode::kInMemory);
+    if (state == Mp4State::kUnplayable) return Failure(UnplayableReason(path, mp4));
     Json tracks = Json::array();
     for (const auto& track : mp4.moov.trak)
         if (track) tracks.push_back(TrackJson(*track));
-    PrintJson({{"playable", playable},
+    PrintJson({{"playable", state == Mp4State::kPlayable},
+               {"damaged", state == Mp4State::kDamaged},
                {"newFormat", mp4.newFormat ? 1 : 0},
                {"duration", GetDurationSeconds(mp4)},
                {"sttm", std::int64_t(mp4.sttm.startTime)},
@@ -81,6 +99,8 @@ int RunInfo(const std::filesystem::path& path) {
                {"gpsLength", int(mp4.gpsLength)},
                {"accLength", int(mp4.accLength)},
                {"tracks", tracks}});
+    if (state == Mp4State::kDamaged)
+        std::fprintf(stderr, "kxcard: %s\n", DamagedMessage(path).c_str());
     return 0;
 }
 
@@ -98,7 +118,11 @@ int RunSamples(const SamplesOptions& options) {
     if (!options.track) return UsageError("samples of an MP4 recording need --track N");
     const std::uint32_t trackId = *options.track;
     Movie movie;
-    if (!ValidMP4(path, movie.files, false)) return Failure("not a playable MP4: " + path.string());
+    const Mp4State state = OpenMP4(path, movie.files, false, RepairMode::kInMemory);
+    // The tables of a repair in memory are not in the file: the samples are listed once the
+    // file itself is mended.
+    if (state == Mp4State::kDamaged) return Failure(DamagedMessage(path));
+    if (state != Mp4State::kPlayable) return Failure("not a playable MP4: " + path.string());
     const TRAKBOX* track = nullptr;
     for (const auto& candidate : movie.files[0].moov.trak)
         if (candidate && candidate->tkhd.trackId == trackId) track = candidate.get();
@@ -132,16 +156,23 @@ int RunSamples(const SamplesOptions& options) {
 void AddMediaCommands(CommandLine& line) {
     auto info = std::make_shared<std::string>();
     CLI::App* command =
-        line.Add(line.root(), "info", "Describe an MP4 or AVI recording (repairing a damaged one)",
+        line.Add(line.root(), "info",
+                 "Describe an MP4 or AVI recording (a damaged MP4 as a repair would leave it, "
+                 "without writing it)",
                  [info] { return RunInfo(*info); });
     command->add_option("FILE", *info, "the recording (.mp4 or .avi)")->required();
 
     auto samples = std::make_shared<SamplesOptions>();
-    command = line.Add(line.root(), "samples", "List the samples of a track or the AVI index",
+    command = line.Add(line.root(), "samples",
+                       "List the samples of an MP4 track (--track N, needed for MP4) or the AVI "
+                       "index",
                        [samples] { return RunSamples(*samples); });
     command->add_option("FILE", samples->file, "the recording (.mp4 or .avi)")->required();
     AddWhole(*command, "--track", samples->track, std::uint32_t{0},
-             std::numeric_limits<std::uint32_t>::max(), "the MP4 track's id");
+             std::numeric_limits<std::uint32_t>::max(),
+             "the MP4 track's id (needed for an MP4; see info's tracks)");
+
+    AddRepairCommand(line);
 
     auto exported = std::make_shared<ExportOptions>();
     command = line.Add(line.root(), "export",

@@ -310,9 +310,26 @@ struct MP4FILE {
     std::size_t accCapacity = 0;
 };
 
-// Parses, tests and (when needed and allowed) repairs the file; 1 when it is playable. files
-// is an array of two records: the second receives duplicate top-level boxes when
-// allowDuplicates is set.
+// Where a damaged recording of the earlier layout is repaired: in the file (the viewer opening
+// it to play, kxcard repair), or in memory only, the file never written (describing, listing
+// samples and exporting read what they are given and leave it as it was).
+enum class RepairMode { kInFile, kInMemory };
+
+// What opening an MP4 found.
+enum class Mp4State {
+    kPlayable,    // playable as it was found
+    kRepaired,    // was damaged; the repair in the file made it playable
+    kDamaged,     // damaged; the repair in memory made it playable, the file is unchanged
+    kUnplayable,  // neither as found nor after a repair
+};
+
+// Parses and tests the file, repairing a damaged one as mode says. files is an array of two
+// records: the second receives duplicate top-level boxes when allowDuplicates is set. For
+// kDamaged the records describe the repaired movie, whose tables are not in the file.
+Mp4State OpenMP4(const std::filesystem::path& path, MP4FILE files[2], bool allowDuplicates,
+                 RepairMode mode);
+
+// OpenMP4 repairing in the file; 1 when the file is playable (as found or repaired).
 int ValidMP4(const std::filesystem::path& path, MP4FILE files[2], bool allowDuplicates);
 
 // The walk alone, over any source, without a verdict and without touching the file: the result

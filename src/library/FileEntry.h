@@ -18,6 +18,7 @@ struct FileEntry {
     std::int32_t date = 0;         // yyyymmdd from the name
     std::int32_t time = 0;         // hhmmss from the name
     std::int32_t duration = 0;     // whole seconds; 0 = not yet known
+    bool repaired = false;         // opening it to play repaired the damaged file
     std::string name;              // file name without its extension
     FileEntry* next = nullptr;     // following entry in list order
 

@@ -11,7 +11,9 @@ ExportSource::ExportSource(std::filesystem::path path, bool avi)
         readable_ = ValidAVI(path_, aviInfo_) == 1;
         if (readable_) durationSeconds_ = static_cast<int>(AviDurationSeconds(aviInfo_.mainHeader));
     } else {
-        readable_ = ValidMP4(path_, movies_, true) == 1;
+        const Mp4State state = OpenMP4(path_, movies_, true, RepairMode::kInMemory);
+        readable_ = state == Mp4State::kPlayable;
+        damaged_ = state == Mp4State::kDamaged;
         if (readable_) durationSeconds_ = GetDurationSeconds(movies_[0]);
     }
     if (durationSeconds_ < 0) durationSeconds_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A recording read for export: its container, its length and its streams, read once and
-// used for every export of it. Reading repairs a damaged recording, as opening it to play does.
+// used for every export of it. Reading never writes the recording: a damaged MP4 is repaired in
+// memory only to tell it from one that cannot be played, and is not exported.
 #include <filesystem>
 
 #include "containers/AviFormat.h"
@@ -18,6 +19,8 @@ class ExportSource {
 
     const std::filesystem::path& path() const { return path_; }
     bool readable() const { return readable_; }
+    // An MP4 that a repair would make playable: kxcard repair or opening it to play mends it.
+    bool damaged() const { return damaged_; }
     bool isAvi() const { return avi_; }
     // Whole seconds of the recording; 0 when unreadable.
     int durationSeconds() const { return durationSeconds_; }
@@ -31,6 +34,7 @@ class ExportSource {
     std::filesystem::path path_;
     bool avi_ = false;
     bool readable_ = false;
+    bool damaged_ = false;
     int durationSeconds_ = 0;
     MP4FILE movies_[2];
     AVIFILEINFO aviInfo_;

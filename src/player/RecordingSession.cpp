@@ -32,13 +32,15 @@ struct Mp4Records {
     MP4FILE files[2]{};
 };
 
-// The duration of a playable MP4 (repaired here when damaged), the listed one when known; 0
-// when it cannot be played.
-int CheckedMp4Duration(const std::filesystem::path& path, int listed, std::string& vendorText) {
+// The duration of a playable MP4 (repaired in its file when damaged, which sets repaired), the
+// listed one when known; 0 when it cannot be played.
+int CheckedMp4Duration(const std::filesystem::path& path, int listed, std::string& vendorText,
+                       bool& repaired) {
     Mp4Records mp4;
-    const int valid = ValidMP4(path, mp4.files, false);
+    const Mp4State state = OpenMP4(path, mp4.files, false, RepairMode::kInFile);
     vendorText = mp4.files[0].cprt.text;
-    if (valid != 1) return 0;
+    repaired = state == Mp4State::kRepaired;
+    if (state != Mp4State::kPlayable && !repaired) return 0;
     return listed == 0 ? GetDurationSeconds(mp4.files[0]) : listed;
 }
 
@@ -110,8 +112,9 @@ SessionOpening RecordingSession::Open(const FileEntry& entry, const SessionReque
     opening.target = request.target;
     const std::filesystem::path front = request.folder / entry.FileName();
     std::string vendorText;
-    const int duration = opening.avi ? CheckedAviDuration(front, entry.duration)
-                                     : CheckedMp4Duration(front, entry.duration, vendorText);
+    const int duration =
+        opening.avi ? CheckedAviDuration(front, entry.duration)
+                    : CheckedMp4Duration(front, entry.duration, vendorText, opening.repaired);
     if (duration <= 0) return opening;
 
     opening.duration = duration;

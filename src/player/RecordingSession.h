@@ -46,6 +46,7 @@ struct SessionOpening {
     int duration = 0;                // seconds
     int minutes = 1;                 // minutes it spans on the timeline
     bool durationFound = false;      // the entry was listed without a duration
+    bool repaired = false;           // the MP4 was damaged and this opening repaired its file
     int startSecond = 0;             // second of the day at which it starts
     StartTarget target;              // as requested
     std::string partnerName;         // the rear partner's name; empty without one

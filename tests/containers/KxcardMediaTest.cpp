@@ -16,6 +16,13 @@ long JsonNumber(const std::string& json, const std::string& key) {
     return std::stol(match[1]);
 }
 
+// A true/false member: 1, 0, or -1 when it is missing or not a boolean.
+int JsonFlag(const std::string& json, const std::string& key) {
+    if (json.find("\"" + key + "\":true") != std::string::npos) return 1;
+    if (json.find("\"" + key + "\":false") != std::string::npos) return 0;
+    return -1;
+}
+
 class DemoCard : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -172,11 +179,13 @@ TEST_F(DemoCard, EveryRecordingPlaysAndDecodesCleanly) {
         std::string before = test::ReadFileBytes(entry.path());
         auto info = test::RunProcess(kx::test::KxcardPath(), {"info", entry.path().string()});
         ASSERT_EQ(info.exitCode, 0);
-        EXPECT_EQ(JsonNumber(info.out, "playable"), 1);
+        bool cut = name == "20261210_073600_NF.mp4";
+        // The recording cut short is described as the repair would leave it.
+        EXPECT_EQ(JsonFlag(info.out, "playable"), cut ? 0 : 1);
+        EXPECT_EQ(JsonFlag(info.out, "damaged"), cut ? 1 : 0);
         EXPECT_EQ(JsonNumber(info.out, "duration"), 3);
         EXPECT_NE(info.out.find("\"model\":\"KX-TMQ4\""), std::string::npos);
         bool later = name == "20261210_073400_NF.mp4";
-        bool cut = name == "20261210_073600_NF.mp4";
         bool embedded = name.find("081700") != std::string::npos ||
                         name.find("174500") != std::string::npos ||
                         name.find("073200") != std::string::npos;
@@ -189,8 +198,15 @@ TEST_F(DemoCard, EveryRecordingPlaysAndDecodesCleanly) {
         } else if (embedded) {
             EXPECT_GT(JsonNumber(info.out, "gpsLength"), 0);
         }
-        // Only the recording cut short is rewritten by opening it.
-        EXPECT_EQ(test::ReadFileBytes(entry.path()) == before, !cut);
+        // Describing never writes; the cut one is mended by repair.
+        EXPECT_EQ(test::ReadFileBytes(entry.path()), before);
+        if (cut) {
+            auto repair =
+                test::RunProcess(kx::test::KxcardPath(), {"repair", entry.path().string()});
+            EXPECT_EQ(repair.exitCode, 0) << repair.err;
+            EXPECT_EQ(JsonFlag(repair.out, "repaired"), 1);
+            EXPECT_EQ(JsonNumber(repair.out, "videoSamples"), 90);
+        }
         std::smatch match;
         ASSERT_TRUE(std::regex_search(info.out, match,
                                       std::regex("\"handler\":\"vide\".*?\"samples\":([0-9]+)")));
@@ -235,7 +251,7 @@ TEST_F(DemoCard, SamplesAndExport) {
             EXPECT_EQ(test::ReadFileBytes(target), test::ReadFileBytes(source));
         }
         auto info = test::RunProcess(kx::test::KxcardPath(), {"info", target.string()});
-        EXPECT_EQ(JsonNumber(info.out, "playable"), 1);
+        EXPECT_EQ(JsonFlag(info.out, "playable"), 1);
         EXPECT_EQ(test::PeerDecodeErrors(target), "");
     }
 
@@ -295,9 +311,79 @@ TEST(DemoCardHevc, SingleRecordingDecodes) {
     auto path = dir / "KX-TMQ4" / "Record" / "20261209_081500_NF.mp4";
     auto info = test::RunProcess(kx::test::KxcardPath(), {"info", path.string()});
     EXPECT_NE(info.out.find("\"format\":\"hvc1\""), std::string::npos);
-    EXPECT_EQ(JsonNumber(info.out, "playable"), 1);
+    EXPECT_EQ(JsonFlag(info.out, "playable"), 1);
     EXPECT_EQ(test::PeerDecodeErrors(path), "");
     EXPECT_EQ(test::PeerFrameCount(path, "v:0"), 60);
+}
+
+// info, samples and export read a damaged recording without writing it; samples and export
+// refuse it naming repair, which mends it in place and says what it changed.
+TEST(KxcardDamaged, OnlyRepairWritesADamagedRecording) {
+    test::TempDir dir;
+    const auto path = dir / "cut.mp4";
+    demo::RecordingSpec spec;
+    spec.audio = &test::SmallAudio();
+    spec.startTimeMs = 1555083010000ull;
+    spec.cutShort = true;
+    test::WriteSmallRecording(path, spec);
+    const std::string found = test::ReadFileBytes(path);
+    const std::string refusal = "damaged: run kxcard repair " + path.string();
+
+    auto info = test::RunProcess(kx::test::KxcardPath(), {"info", path.string()});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_EQ(JsonFlag(info.out, "playable"), 0);
+    EXPECT_EQ(JsonFlag(info.out, "damaged"), 1);
+    EXPECT_NE(info.err.find(refusal), std::string::npos) << info.err;
+    for (auto words : std::vector<std::vector<std::string>>{
+             {"samples", path.string(), "--track", "1"},
+             {"export", path.string(), (dir / "out.mp4").string(), "--from", "0", "--to", "1"}}) {
+        auto result = test::RunProcess(kx::test::KxcardPath(), words);
+        EXPECT_NE(result.exitCode, 0) << words[0];
+        EXPECT_NE(result.err.find(refusal), std::string::npos) << words[0] << result.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4"));
+    }
+    EXPECT_EQ(test::ReadFileBytes(path), found);
+
+    auto repair = test::RunProcess(kx::test::KxcardPath(), {"repair", path.string()});
+    ASSERT_EQ(repair.exitCode, 0) << repair.err;
+    EXPECT_EQ(JsonFlag(repair.out, "repaired"), 1);
+    EXPECT_EQ(JsonNumber(repair.out, "videoSamples"), long(test::SmallVideo().samples.size()));
+    EXPECT_NE(repair.out.find("\"fileLength\":[" + std::to_string(found.size()) + ","),
+              std::string::npos)
+        << repair.out;
+    EXPECT_NE(test::ReadFileBytes(path), found);
+    auto again = test::RunProcess(kx::test::KxcardPath(), {"repair", path.string()});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(JsonFlag(again.out, "repaired"), 0);
+    info = test::RunProcess(kx::test::KxcardPath(), {"info", path.string()});
+    EXPECT_EQ(JsonFlag(info.out, "playable"), 1);
+    EXPECT_EQ(JsonFlag(info.out, "damaged"), 0);
+}
+
+// A file that is no recording fails every reading command with its name and the problem.
+TEST(KxcardDamaged, InfoOnAFileThatIsNoRecordingFailsNamingIt) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"empty.mp4", "", "empty file"},
+        {"random.mp4", std::string(5000, '\x5a'), "not an MP4 recording"},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / c.name;
+        test::WriteFileBytes(path, c.bytes);
+        for (const char* command : {"info", "repair"}) {
+            auto result = test::RunProcess(kx::test::KxcardPath(), {command, path.string()});
+            EXPECT_NE(result.exitCode, 0) << command << c.name;
+            EXPECT_EQ(result.out, "") << command << c.name;
+            EXPECT_NE(result.err.find(path.string()), std::string::npos) << command << result.err;
+        }
+        auto info = test::RunProcess(kx::test::KxcardPath(), {"info", path.string()});
+        EXPECT_NE(info.err.find(c.problem), std::string::npos) << info.err;
+        EXPECT_EQ(test::ReadFileBytes(path), c.bytes);
+    }
 }
 
 }  // namespace

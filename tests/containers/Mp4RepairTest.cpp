@@ -99,6 +99,39 @@ class Mp4Repair : public testing::Test {
 // Reservations: none (the moov is appended), room enough (rewritten in place), too little room.
 constexpr std::uint32_t kReservations[] = {0, 16384, 64};
 
+// What a parse describes: the duration, then each track's sample and sync counts.
+std::vector<std::int64_t> Described(const MP4FILE& mp4) {
+    std::vector<std::int64_t> described{GetDurationSeconds(mp4)};
+    for (const auto& track : mp4.moov.trak)
+        if (track)
+            described.insert(described.end(), {track->stsz.sampleCount, track->stss.entryCount});
+    return described;
+}
+
+// The repair in memory describes exactly what the repair in the file makes, and leaves the
+// file byte for byte as found.
+TEST_F(Mp4Repair, TheRepairInMemoryDescribesTheRepairWithoutWriting) {
+    for (std::uint32_t reserve : kReservations) {
+        SCOPED_TRACE(reserve);
+        const auto path = CutRecording(reserve);
+        const std::string found = test::ReadFileBytes(path);
+        ParsedPair inMemory;
+        ASSERT_EQ(OpenMP4(path, inMemory.files, false, RepairMode::kInMemory), Mp4State::kDamaged);
+        EXPECT_EQ(test::ReadFileBytes(path), found);
+
+        ParsedPair inFile;
+        ASSERT_EQ(OpenMP4(path, inFile.files, false, RepairMode::kInFile), Mp4State::kRepaired);
+        EXPECT_NE(test::ReadFileBytes(path), found);
+        EXPECT_EQ(Described(inMemory.files[0]), Described(inFile.files[0]));
+        ParsedPair again;
+        EXPECT_EQ(OpenMP4(path, again.files, false, RepairMode::kInMemory), Mp4State::kPlayable);
+    }
+    test::WriteFileBytes(dir / "foreign.mp4", std::string(4096, 'x'));
+    ParsedPair foreign;
+    EXPECT_EQ(OpenMP4(dir / "foreign.mp4", foreign.files, false, RepairMode::kInMemory),
+              Mp4State::kUnplayable);
+}
+
 TEST_F(Mp4Repair, TornLastRecordIsDroppedAndTheRestPlays) {
     KX_REQUIRE_PEERS();
     const auto& video = test::SmallVideo();

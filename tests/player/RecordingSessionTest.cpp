@@ -129,6 +129,11 @@ TEST_F(RecordingSessionTest, ADamagedRecordingIsRepairedAndAnUnreadableOneRefuse
     EXPECT_GE(repaired.duration, 1);
     EXPECT_LE(repaired.duration, kSeconds);
     EXPECT_EQ(repaired.minutes, 1);
+    EXPECT_TRUE(repaired.repaired) << "the file list marks it";
+    // Once mended it opens as found.
+    const SessionOpening again = session_.Open(Mp4Entry("20261210_073600_NF", 0), Request(true));
+    ASSERT_TRUE(again.ok);
+    EXPECT_FALSE(again.repaired);
 
     test::TempDir dir;
     std::ofstream(dir.path() / "20261211_090000_NF.mp4") << "not a recording";

@@ -363,14 +363,17 @@ void CFileListDlg::OnMenuCommand(std::intptr_t row, std::intptr_t command) {
 
 void CFileListDlg::ShowRowToolTip(int row) {
     FileEntry* entry = EntryAt(row);
-    if (!entry || entry->scheme != kSchemeAvi) {
+    // AVI rows show their file name; a recording the player repaired also says so.
+    if (!entry || (entry->scheme != kSchemeAvi && !entry->repaired)) {
         toolTip_->Hide();
         return;
     }
+    QString text = QString::fromStdString(entry->FileName());
+    if (entry->repaired) text += '\n' + Tip("file_repaired");
     QRect r = listCtrl_->visualRect(listCtrl_->Model()->index(row, 0));
     QPoint at = listCtrl_->viewport()->mapToGlobal(
         QPoint(listCtrl_->viewport()->width() + kToolTipRight, r.top() + kToolTipBelow));
-    toolTip_->Show(at.x(), at.y(), QString::fromStdString(entry->FileName()));
+    toolTip_->Show(at.x(), at.y(), text);
 }
 
 bool CFileListDlg::event(QEvent* event) {

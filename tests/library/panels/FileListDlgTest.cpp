@@ -295,6 +295,15 @@ TEST(FileListDlgTest, ContextMenuExportsAndTheHoverShowsScheme1FileNames) {
     rows->SetHotRow(1);  // a scheme-0 row
     Process();
     EXPECT_FALSE(list.rowToolTip()->isVisible());
+    // A recording the player repaired says so, whatever its scheme (the panel speaks Japanese).
+    list.Rows()[1]->repaired = true;
+    rows->SetHotRow(0);
+    rows->SetHotRow(1);
+    Process();
+    EXPECT_TRUE(list.rowToolTip()->isVisible());
+    EXPECT_EQ(list.rowToolTip()->Text(),
+              QString::fromStdString(list.Rows()[1]->FileName()) +
+                  QStringLiteral("\n開いたときに修復しました（録画が途中で切れていました）。"));
     rows->SetHotRow(0);
     rows->SetHotRow(-1);
     Process();

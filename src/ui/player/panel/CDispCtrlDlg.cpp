@@ -99,6 +99,7 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, PlayOptions options) {
     }
     if (opening.durationFound && feeds_.fileList)
         feeds_.fileList->RefreshEntry(entry, opening.duration, MinuteCount(opening.duration));
+    if (opening.repaired && feeds_.fileList) feeds_.fileList->MarkRepaired(entry);
     if (feeds_.timeline)
         feeds_.timeline->RecordingStarted(entry, target.date, target.hour, target.minute,
                                           opening.startSecond, avi_);

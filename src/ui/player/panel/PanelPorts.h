@@ -56,11 +56,12 @@ class GpsInfoFeed {
     virtual void Update(const GPS_NODE* fix, int what) = 0;
 };
 
-// The file list: an entry whose duration the player found out.
+// The file list: an entry whose duration the player found out, or whose file it repaired.
 class FileListFeed {
   public:
     virtual ~FileListFeed() = default;
     virtual void RefreshEntry(const FileEntry& entry, int duration, int spanMinutes) = 0;
+    virtual void MarkRepaired(const FileEntry& /*entry*/) {}
 };
 
 // Where the panel sends each of them; any may be null.
