@@ -9,8 +9,8 @@
 
 #include "FakeUDisks2.h"
 #include "FormatPeers.h"
-#include "platform/ByteOrder.h"
 #include "format/FormatTargets.h"
+#include "platform/ByteOrder.h"
 #include "support/TempDir.h"
 
 namespace kx {
@@ -73,8 +73,8 @@ class UDisksFormat : public ::testing::Test {
             "device=" + (device.empty() ? image_ : device).string() + fields + "\n");
     }
 
-    // kxcard format TARGET --yes as nobody (the image by default), with the private bus as the
-    // system bus.
+    // kxcard format TARGET --yes --verbose as nobody (the image by default), with the private
+    // bus as the system bus; --verbose lets the steps' trace records through to be read.
     test::ProcessResult FormatAsNobody(const std::string& busAddress,
                                        std::map<std::string, std::string> environment = {},
                                        const fs::path& target = {}) {
@@ -82,7 +82,8 @@ class UDisksFormat : public ::testing::Test {
         environment[format::kFormatDevicesVariable] = (dir_ / "devices.txt").string();
         std::vector<std::string> arguments = AsNobody();
         for (std::string word : {test::KxcardPath(), std::string("format"),
-                                 (target.empty() ? image_ : target).string(), std::string("--yes")})
+                                 (target.empty() ? image_ : target).string(), std::string("--yes"),
+                                 std::string("--verbose")})
             arguments.push_back(word);
         return test::RunProcess(kSetpriv, arguments, environment);
     }
