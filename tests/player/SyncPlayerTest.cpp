@@ -180,6 +180,15 @@ TEST_F(SyncPlayerTest, ASeekWhilePausedShowsTheKeyFrameAtOrBeforeTheTarget) {
     ASSERT_TRUE(player.StartPlay(std::make_unique<FfmpegSource>(path), 0));
     ASSERT_TRUE(messages_.WaitFor(PlayCode::Position, 0, 5s));
     player.Pause(true);
+    // The reader indexes on its own thread, slowly under a loaded sanitizer build: the seek
+    // needs the key frame at 2000 indexed, which the index's last time (after it) tells.
+    const auto indexed = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+        const auto known = messages_.Values(PlayCode::DurationKnown);
+        if (!known.empty() && known.back() > 2000) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), indexed) << "the reader never got past 2 s";
+        std::this_thread::sleep_for(10ms);
+    }
     messages_.Clear();
     int shownBefore = FrontDraw().draws();
     player.Seek(2500);
