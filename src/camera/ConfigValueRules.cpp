@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camera/CameraTimeZones.h"
+#include "platform/CalendarMath.h"
 
 namespace kx {
 namespace {
@@ -40,12 +41,8 @@ bool IsSetTime(std::string_view text) {
         return false;
     const int year = Digits(text, 0, 4), month = Digits(text, 4, 2), day = Digits(text, 6, 2);
     const int hour = Digits(text, 8, 2), minute = Digits(text, 10, 2);
-    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < kFirstSetTimeYear || year > kLastSetTimeYear || month < 1 || month > 12)
-        return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-    return day >= 1 && day <= days && hour <= 23 && minute <= 59;
+    return year >= kFirstSetTimeYear && year <= kLastSetTimeYear &&
+           IsCalendarDate(year * 10000 + month * 100 + day) && hour <= 23 && minute <= 59;
 }
 
 }  // namespace

@@ -220,6 +220,17 @@ bool SectionChanged(const ConfigSection& section, const CameraConfig& before,
     return false;
 }
 
+// The bytes a text key holds; 0 for a number.
+std::size_t TextCapacity(const ConfigKey& key) {
+    return std::visit(
+        [](auto member) -> std::size_t {
+            using Field = std::remove_cvref_t<decltype(std::declval<CameraConfig&>().*member)>;
+            if constexpr (IsFixedText<Field>::value) return Field::kCapacity;
+            return 0;
+        },
+        key.field);
+}
+
 // Why the changes cannot be written, if they cannot: a new value outside its key's values (a
 // value the file already holds is kept as it is), or a text of the file too long for its field
 // in a section that would be rewritten (it would come back cut short).
@@ -231,13 +242,9 @@ std::optional<std::string> RefusedChange(const std::vector<Change>& changes,
         const bool same = std::visit([&](auto member) { return loaded.*member == changed.*member; },
                                      change.key->field);
         if (same) continue;
-        std::optional<std::string> refused;
-        if (std::holds_alternative<std::uint8_t CameraConfig::*>(change.key->field) ||
-            std::holds_alternative<std::int16_t CameraConfig::*>(change.key->field) ||
-            std::holds_alternative<std::uint16_t CameraConfig::*>(change.key->field))
-            refused = RefusedNumber(change.key->name, change.number);
-        else
-            refused = RefusedText(change.key->name, change.text);
+        const std::optional<std::string> refused =
+            TextCapacity(*change.key) == 0 ? RefusedNumber(change.key->name, change.number)
+                                           : RefusedText(change.key->name, change.text);
         if (refused)
             return std::string(change.section) + "." + std::string(change.key->name) + " takes " +
                    *refused;
@@ -248,14 +255,7 @@ std::optional<std::string> RefusedChange(const std::vector<Change>& changes,
         if (!(flags & section.flag)) continue;
         for (const ConfigKey& key : section.saveOrder) {
             if (key.protectedPassword) continue;  // the file holds its protected form
-            const std::size_t capacity = std::visit(
-                [](auto member) -> std::size_t {
-                    using Field =
-                        std::remove_cvref_t<decltype(std::declval<CameraConfig&>().*member)>;
-                    if constexpr (IsFixedText<Field>::value) return Field::kCapacity;
-                    return 0;
-                },
-                key.field);
+            const std::size_t capacity = TextCapacity(key);
             if (capacity == 0) continue;
             const std::optional<std::string_view> stored = file->Find(section.name, key.name);
             if (stored && stored->size() > capacity)

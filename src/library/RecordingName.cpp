@@ -1,5 +1,7 @@
 #include "library/RecordingName.h"
 
+#include "platform/CalendarMath.h"
+
 namespace kx {
 namespace {
 
@@ -69,19 +71,6 @@ bool AllDigits(std::string_view name, std::size_t first, std::size_t length) {
     return true;
 }
 
-bool LeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// YYYYMMDD names a day of the calendar.
-bool CalendarDate(std::int32_t date) {
-    const int year = date / 10000, month = date / 100 % 100, day = date % 100;
-    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1) return false;
-    const int days = kDays[month - 1] + (month == 2 && LeapYear(year) ? 1 : 0);
-    return day <= days;
-}
-
 // HHMMSS names a second of the day.
 bool ClockTime(std::int32_t time) {
     return time / 10000 < 24 && time / 100 % 100 < 60 && time % 100 < 60;
@@ -125,7 +114,8 @@ std::optional<ParsedName> ParseRecordingName(std::string_view name, int scheme) 
     ParsedName parsed;
     parsed.date = ReadDecimalField(name, layout.dateFirst, kDateFieldLength);
     parsed.time = ReadDecimalField(name, layout.timeFirst, kTimeFieldLength);
-    if (parsed.date / 10000 < kMinimumYear || !CalendarDate(parsed.date) || !ClockTime(parsed.time))
+    if (parsed.date / 10000 < kMinimumYear || !IsCalendarDate(parsed.date) ||
+        !ClockTime(parsed.time))
         return std::nullopt;
     int code = scheme == kSchemeMp4 ? Mp4KindCode(name) : AviKindCode(name);
     parsed.kindCode = static_cast<std::uint8_t>(code);

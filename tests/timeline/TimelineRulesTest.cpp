@@ -2,8 +2,8 @@
 // time, and the calendar's day counting.
 #include <gtest/gtest.h>
 
+#include "platform/CalendarMath.h"
 #include "timeline/TimelineFixture.h"
-#include "ui/timeline/CalendarMath.h"
 #include "ui/timeline/TimelineRules.h"
 
 namespace kx {

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "platform/CalendarMath.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/SkinColors.h"
 #include "ui/skin/SkinImages.h"
-#include "ui/timeline/CalendarMath.h"
 
 namespace kx {
 namespace {

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "library/DayMap.h"
+#include "platform/CalendarMath.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
 #include "player/PlayChangeState.h"
-#include "ui/timeline/CalendarMath.h"
 #include "ui/timeline/TimelineColors.h"
 #include "ui/timeline/TimelinePorts.h"
 

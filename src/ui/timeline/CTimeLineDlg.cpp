@@ -6,6 +6,7 @@
 #include "library/DurationProbe.h"
 #include "library/FileEntry.h"
 #include "library/RecordingName.h"
+#include "platform/CalendarMath.h"
 #include "platform/qt/InterfaceFonts.h"
 #include "platform/qt/PostMsg.h"
 #include "player/PlayChangeState.h"
@@ -14,7 +15,6 @@
 #include "ui/timeline/CKvn3GFLine.h"
 #include "ui/timeline/CKvnCalendar.h"
 #include "ui/timeline/CKvnTimeLine.h"
-#include "ui/timeline/CalendarMath.h"
 #include "ui/timeline/TimelineColors.h"
 #include "ui/timeline/TimelinePorts.h"
 

@@ -1,4 +1,4 @@
-#include "ui/timeline/CalendarMath.h"
+#include "platform/CalendarMath.h"
 
 namespace kx {
 
