@@ -14,6 +14,7 @@
 #include "demo/AviDemo.h"
 #include "demo/DemoSensors.h"
 #include "support/RunProcess.h"
+#include "support/SmallAviRecording.h"
 #include "ui/player/view/CDispWnd.h"
 #include "ui/skin/CDispBut.h"
 #include "ui/skin/CKvnBut.h"
@@ -272,23 +273,8 @@ TEST(ControlPanelTest, SensorDataReachesGraphAndGpsPanelsExceptGpsWhenParking) {
 
 TEST(ControlPanelTest, AviSensorStreamsReachTheGraphAndMapWhenPlaybackStarts) {
     PanelFixture f;
-    AviDemoOptions options;
-    options.seconds = 4;
-    options.framesPerSecond = 10;
-    options.width = 96;
-    options.height = 64;
-    options.rearCamera = false;
-    options.withSound = false;
-    const std::string name = AviDemoName(20190412, 120000, false, 'F', 'N', 1);
-    std::string error;
-    ASSERT_TRUE(WriteAviDemoRecording(f.Folder() / (name + ".avi"), options, error)) << error;
-    FileEntry entry;
-    entry.scheme = 1;
-    entry.name = name;
-    entry.date = 20190412;
-    entry.time = 120000;
-    entry.duration = 4;
-    entry.extension = {'a', 'v', 'i'};
+    const FileEntry entry = test::WriteSmallAviRecording(f.Folder(), 4, 4);
+    if (testing::Test::HasFailure()) return;
     ASSERT_TRUE(f.panel->Open(entry, {}));
     EXPECT_TRUE(f.feeds.Called("timeline:20190412 12:0 43200 graph"));
     ASSERT_TRUE(f.WaitStarted());

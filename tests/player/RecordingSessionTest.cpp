@@ -6,13 +6,13 @@
 
 #include <fstream>
 
-#include "demo/AviDemo.h"
 #include "demo/DemoCard.h"
 #include "demo/DemoSensors.h"
 #include "library/FileEntry.h"
 #include "player/CNullDraw.h"
 #include "player/SyncPlayer.h"
 #include "support/RecordingMsgTarget.h"
+#include "support/SmallAviRecording.h"
 #include "support/TempDir.h"
 
 namespace kx {
@@ -150,23 +150,8 @@ TEST_F(RecordingSessionTest, ADamagedRecordingIsRepairedAndAnUnreadableOneRefuse
 
 TEST_F(RecordingSessionTest, AviSensorStreamsArriveWhileThePlayerWalksTheFile) {
     test::TempDir dir;
-    AviDemoOptions options;
-    options.seconds = kSeconds;
-    options.framesPerSecond = 10;
-    options.width = 96;
-    options.height = 64;
-    options.rearCamera = false;
-    options.withSound = false;
-    const std::string name = AviDemoName(20190412, 120000, false, 'F', 'N', 1);
-    std::string error;
-    ASSERT_TRUE(WriteAviDemoRecording(dir.path() / (name + ".avi"), options, error)) << error;
-    FileEntry entry;
-    entry.scheme = 1;
-    entry.name = name;
-    entry.date = 20190412;
-    entry.time = 120000;
-    entry.duration = 0;
-    entry.extension = {'a', 'v', 'i'};
+    const FileEntry entry = test::WriteSmallAviRecording(dir.path(), kSeconds, 0);
+    if (testing::Test::HasFailure()) return;
 
     const SessionOpening opening =
         session_.Open(entry, SessionRequest{dir.path(), true, StartTarget{}});
