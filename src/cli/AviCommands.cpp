@@ -17,13 +17,24 @@ std::string FourCCText(const char* code) {
     return text;
 }
 
+// Why a file that ValidAVI refused cannot be described, naming it.
+std::string UnreadableReason(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return path.string() + ": cannot read it";
+    if (size == 0) return path.string() + ": empty file";
+    return path.string() + ": not an AVI recording, or damaged beyond repair";
+}
+
 }  // namespace
 
 int RunAviInfo(const std::filesystem::path& path) {
-    if (!std::filesystem::is_regular_file(path)) return Failure("cannot open " + path.string());
+    if (!std::filesystem::is_regular_file(path)) return Failure("no such file: " + path.string());
 
+    // A recording without an index is described as the repair would leave it; the file stays
+    // as found.
     AVIFILEINFO info;
-    const bool playable = ValidAVI(path, info) == 1;
+    if (ValidAVI(path, info, RepairMode::kInMemory) != 1) return Failure(UnreadableReason(path));
     Json streams = Json::array();
     for (std::size_t i = 0; i < std::min<std::size_t>(info.streamCount, kAviMaxStreams); ++i) {
         const AviStreamHeader& h = info.streamHeaders[i];
@@ -33,19 +44,23 @@ int RunAviInfo(const std::filesystem::path& path) {
                            {"scale", std::int64_t{h.scale}},
                            {"length", std::int64_t{h.length}}});
     }
-    PrintJson({{"playable", playable},
-               {"repaired", info.repaired},
+    PrintJson({{"playable", !info.damaged},
+               {"damaged", info.damaged},
                {"frames", std::int64_t{info.mainHeader.totalFrames}},
                {"usPerFrame", std::int64_t{info.mainHeader.microSecPerFrame}},
                {"streams", streams},
                {"videoStreams", int{info.videoStreamCount}},
                {"indexCount", std::int64_t{info.indexCount}}});
+    if (info.damaged) std::fprintf(stderr, "kxcard: damaged: run kxcard repair %s\n", path.c_str());
     return 0;
 }
 
 int RunAviSamples(const std::filesystem::path& path) {
     AVIFILEINFO info;
-    if (ValidAVI(path, info) != 1) return Failure("cannot read " + path.string());
+    if (ValidAVI(path, info, RepairMode::kInMemory) != 1) return Failure(UnreadableReason(path));
+    // The index of a repair in memory is not in the file: the chunks are listed once the file
+    // itself is mended.
+    if (info.damaged) return Failure("damaged: run kxcard repair " + path.string());
     for (std::size_t i = 0; i < std::min<std::size_t>(info.indexCount, info.index.size()); ++i) {
         const AviIndexEntry& e = info.index[i];
         PrintJson({{"id", FourCCText(e.chunkId)},

@@ -23,7 +23,7 @@ int Report(const ExportResult& result, bool avi, bool gpsTrack) {
         case ExportStatus::kDone:
             break;
         case ExportStatus::kRefused: {
-            const bool exists = result.error.ends_with(" exists");
+            const bool exists = result.problem == ExportProblem::kOutputExists;
             return Failure("export refused: " + result.error +
                            (exists ? " (--overwrite replaces it)" : ""));
         }
@@ -56,7 +56,7 @@ int RunExport(const ExportOptions& options) {
     }
     ExportSource source(options.source, avi);
     if (!source.readable())
-        return Failure(avi                ? "unknown_error: cannot read " + options.source
+        return Failure(avi                ? "not a readable AVI recording: " + options.source
                        : source.damaged() ? "damaged: run kxcard repair " + options.source
                                           : "not a playable MP4: " + options.source);
 
@@ -68,10 +68,7 @@ int RunExport(const ExportOptions& options) {
     request.output = options.output;
     request.gpsTrack = options.gpsTrack;
     request.replaceExisting = options.overwrite;
-    const ExportResult result = RunExportJob(source, request);
-    if (avi && result.status == ExportStatus::kRefused && result.error.starts_with("range "))
-        return Failure("error_invalid_parameter: " + result.error);
-    return Report(result, avi, options.gpsTrack);
+    return Report(RunExportJob(source, request), avi, options.gpsTrack);
 }
 
 }  // namespace kx::cli

@@ -90,6 +90,8 @@ int RepairAvi(const std::filesystem::path& path) {
     AVIFILEINFO info;
     if (ValidAVI(path, info) != 1)
         return Failure(path.string() + ": not a recording a repair can make playable");
+    // The index was rebuilt, but only in memory: the file could not be opened for writing.
+    if (info.damaged) return Failure(path.string() + ": cannot write the rebuilt index into it");
     Json changes = Json::object();
     if (info.repaired) changes["indexEntries"] = std::int64_t{info.indexCount};
     PrintJson({{"file", path.string()}, {"repaired", info.repaired}, {"changes", changes}});

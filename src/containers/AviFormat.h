@@ -79,7 +79,8 @@ struct AVIFILEINFO {
     std::uint8_t videoStreamCount = 0;
     std::uint32_t indexCount = 0;  // idx1 entries
     std::vector<AviIndexEntry> index;
-    bool repaired = false;  // the index was rebuilt by this open
+    bool repaired = false;  // the index was rebuilt and written into the file by this open
+    bool damaged = false;   // the index was rebuilt in memory only; the file still lacks it
 };
 
 inline bool IsFourCC(const void* bytes, std::string_view fourcc) {

@@ -133,7 +133,7 @@ AviHeaderResult ReadAviHeaders(std::FILE* file, AVIFILEINFO& info) {
     return indexFound ? AviHeaderResult::kIndexPresent : AviHeaderResult::kIndexMissing;
 }
 
-int ValidAVI(const std::filesystem::path& path, AVIFILEINFO& info) {
+int ValidAVI(const std::filesystem::path& path, AVIFILEINFO& info, RepairMode mode) {
     AviHeaderResult result;
     {
         UniqueFile file = OpenFile(path, "rb");
@@ -143,11 +143,14 @@ int ValidAVI(const std::filesystem::path& path, AVIFILEINFO& info) {
     if (result == AviHeaderResult::kFailed) return 0;
     if (result == AviHeaderResult::kIndexPresent) return 1;
 
-    Trace("ValidAVI", __LINE__, "Invalid %s Recovery\n", path.c_str());
-    UniqueFile file = OpenFile(path, "rb+");
+    Trace("ValidAVI", __LINE__, "%s has no index; rebuilding it\n", path.c_str());
+    UniqueFile file = mode == RepairMode::kInFile ? OpenFile(path, "rb+") : UniqueFile();
     if (!file) {
+        // Read-only: a write-protected card, or a caller that only reads.
         file = OpenFile(path, "rb");
-        return file ? RebuildAviIndexInMemory(file.get(), info) : 0;
+        const int rebuilt = file ? RebuildAviIndexInMemory(file.get(), info) : 0;
+        info.damaged = rebuilt == 1;
+        return rebuilt;
     }
     const int recovered = RecoverAVI(file.get(), info);
     if (recovered == 1) info.repaired = true;

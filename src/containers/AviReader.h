@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "containers/AviFormat.h"
+#include "containers/RepairMode.h"
 
 namespace kx {
 
@@ -19,8 +20,11 @@ enum class AviHeaderResult {
 // main-header-only mode). No write.
 AviHeaderResult ReadAviHeaders(std::FILE* file, AVIFILEINFO& info);
 
-// Reads path into info; a file without an index is repaired in place. 1 on success, 0 on failure.
-int ValidAVI(const std::filesystem::path& path, AVIFILEINFO& info);
+// Reads path into info. A file without an index gets one rebuilt from its chunks: written into
+// the file when mode is kInFile and the file can be written (info.repaired), else kept in memory
+// only (info.damaged). 1 on success, 0 on failure.
+int ValidAVI(const std::filesystem::path& path, AVIFILEINFO& info,
+             RepairMode mode = RepairMode::kInFile);
 
 // The quick duration probe of the file list: whole seconds from the main header, 0 on any failure.
 std::uint32_t ProbeAviDurationSeconds(const std::filesystem::path& path);

@@ -118,10 +118,24 @@ std::uint64_t MovieMilliseconds(const MP4FILE& source) {
     return duration * 1000 / mvhd.timescale;
 }
 
+// Why AppendMovie stopped: the words for the user, and whether writing the output failed
+// (rather than reading the source or finding a place to start).
+struct AppendFailure {
+    std::string why;
+    bool output = false;
+};
+
+int Fail(AppendFailure* failure, std::string why, bool output = false) {
+    Trace("ExportMP4", __LINE__, "%s\n", why.c_str());
+    if (failure) *failure = {std::move(why), output};
+    return 0;
+}
+
 // Copies the range of the movie to the end of output (the movie starts at its current length).
-// On failure output is cut back to that length.
+// On failure output is cut back to that length and failure says why.
 int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FILE& source,
-                int endSecond, bool withSound, std::uint64_t baseOffset, MovieClock clock) {
+                int endSecond, bool withSound, std::uint64_t baseOffset, MovieClock clock,
+                AppendFailure* failure = nullptr) {
     const std::uint64_t startMs = std::uint64_t(std::max(startSecond, 0)) * 1000;
     const std::uint64_t endMs = std::uint64_t(std::max(endSecond, 0)) * 1000 + 999;
 
@@ -131,15 +145,12 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
         if (track->hdlr.handlerType == FourCC("vide")) video.track = track.get();
         if (withSound && track->hdlr.handlerType == FourCC("soun")) audioTrack.track = track.get();
     }
-    if (!video.track) return 0;
+    if (!video.track) return Fail(failure, "the recording has no video track");
     // A range that starts where the recording has ended holds nothing to export (the seek
     // would otherwise stop at the last key frame and copy a group from outside the range).
     const std::uint64_t lengthMs = MovieMilliseconds(source);
-    if (lengthMs > 0 && startMs >= lengthMs) {
-        Trace("ExportMP4", __LINE__, "range %d-%d s starts after the movie's end\n", startSecond,
-              endSecond);
-        return 0;
-    }
+    if (lengthMs > 0 && startMs >= lengthMs)
+        return Fail(failure, "the range starts after the movie's end");
     ExportTrack* audio = audioTrack.track ? &audioTrack : nullptr;
     const SampleEntryRecord* videoEntry = FirstEntry(video.track);
     int nalLengthSize = 0;
@@ -166,14 +177,17 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
     const std::uint32_t codecId = source.kvrh.kvvi.codecId;
 
     SyncTable sync;
-    if (!ReadSyncTable(sourceFile, *video.track, sync)) return 0;
+    if (!ReadSyncTable(sourceFile, *video.track, sync))
+        return Fail(failure, "cannot read the recording's key frame table");
     video.running = true;
     if (audio) audio->running = true;
-    if (startMs > 0 && !SeekToStart(sourceFile, source, sync, video, audio, startMs)) return 0;
+    if (startMs > 0 && !SeekToStart(sourceFile, source, sync, video, audio, startMs))
+        return Fail(failure, "no key frame at or before " + std::to_string(startSecond) + " s");
 
     MP4MBOX_NODE videoNode, audioNode;
-    if (!CreateFixedSizeTrak(videoNode, kVideoNodeCapacity, true)) return 0;
-    if (audio && !CreateFixedSizeTrak(audioNode, kAudioNodeCapacity, false)) return 0;
+    if (!CreateFixedSizeTrak(videoNode, kVideoNodeCapacity, true) ||
+        (audio && !CreateFixedSizeTrak(audioNode, kAudioNodeCapacity, false)))
+        return Fail(failure, "out of memory for the sample tables");
     // The configuration box is copied from the source when its summary cannot rebuild it.
     std::optional<std::string_view> avcConfig;
     if ((baseOffset != 0 || laterLayout) && videoEntry &&
@@ -249,10 +263,9 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
     }
     output.Truncate(movieStart);
     if (!headerWritten)
-        Trace("ExportMP4", __LINE__, "no key frame in %d-%d s\n", startSecond, endSecond);
-    else
-        Trace("ExportMP4", __LINE__, "writing the movie failed\n");
-    return 0;
+        return Fail(failure, "no key frame in " + std::to_string(startSecond) + "-" +
+                                 std::to_string(endSecond) + " s");
+    return Fail(failure, "cannot write the clip", true);
 }
 
 }  // namespace
@@ -307,6 +320,7 @@ RecordingExport ExportMp4Recording(const std::filesystem::path& sourcePath, MP4F
     if (withSound && from == 0 && to == duration) {
         result.copied = true;
         result.ok = CopyFileAtomically(sourcePath, outPath, &result.error);
+        result.outputFailed = !result.ok;
         return result;
     }
     auto source = DiskFile::Open(sourcePath, DiskFile::Mode::kRead);
@@ -317,24 +331,34 @@ RecordingExport ExportMp4Recording(const std::filesystem::path& sourcePath, MP4F
     AtomicOutput staged;
     if (!staged.Begin(outPath, source->Descriptor())) {
         result.error = staged.error();
+        result.outputFailed = true;
         return result;
     }
     auto output = DiskFile::Open(staged.temporaryPath(), DiskFile::Mode::kUpdate);
-    if (!output || !AppendMovie(*source, from, *output, movies[0], to, withSound, 0, clock)) {
-        result.error = "export failed";
+    if (!output) {
+        result.error = "cannot write " + staged.temporaryPath().string();
+        result.outputFailed = true;
+        return result;
+    }
+    AppendFailure failure;
+    if (!AppendMovie(*source, from, *output, movies[0], to, withSound, 0, clock, &failure)) {
+        result.error = failure.why;
+        result.outputFailed = failure.output;
         return result;
     }
     // A file holding a second movie: it is appended, its offsets counted from its own start.
     const MP4FILE& second = movies[1];
     if (second.mdat.pos && second.ftyp.box.pos >= 8 &&
         !AppendMovie(*source, from, *output, movies[1], to, withSound, second.ftyp.box.pos - 8,
-                     clock)) {
-        result.error = "export of the second movie failed";
+                     clock, &failure)) {
+        result.error = "the second movie: " + failure.why;
+        result.outputFailed = failure.output;
         return result;
     }
     output.reset();
     if (!staged.Commit()) {
         result.error = staged.error();
+        result.outputFailed = true;
         return result;
     }
     result.ok = true;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "containers/RepairMode.h"
+
 namespace kx {
 
 class MediaFile;
@@ -309,11 +311,6 @@ struct MP4FILE {
     std::uint8_t* accBuffer = nullptr;
     std::size_t accCapacity = 0;
 };
-
-// Where a damaged recording of the earlier layout is repaired: in the file (the viewer opening
-// it to play, kxcard repair), or in memory only, the file never written (describing, listing
-// samples and exporting read what they are given and leave it as it was).
-enum class RepairMode { kInFile, kInMemory };
 
 // What opening an MP4 found.
 enum class Mp4State {

@@ -124,8 +124,9 @@ int ExportMP4(MediaFile& sourceFile, int startSecond, const std::filesystem::pat
 
 struct RecordingExport {
     bool ok = false;
-    bool copied = false;  // the whole recording was copied as it is
-    std::string error;
+    bool copied = false;        // the whole recording was copied as it is
+    bool outputFailed = false;  // writing the output failed (not reading the source)
+    std::string error;          // what went wrong, in a few words
 };
 
 // A range of a recording exported into one new file, as the export dialog asks for it: the

@@ -15,11 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ExportResult Stop(ExportStatus status, std::string error) {
+// Why a request is refused, or kNone.
+struct Refusal {
+    ExportProblem problem = ExportProblem::kNone;
+    std::string error;
+};
+
+ExportResult Stop(ExportStatus status, ExportProblem problem, std::string error) {
     ExportResult result;
     result.status = status;
+    result.problem = problem;
     result.error = std::move(error);
     return result;
+}
+
+ExportResult Cancel() {
+    return Stop(ExportStatus::kCancelled, ExportProblem::kCancelled, "cancelled");
 }
 
 bool Cancelled(const ExportControl& control) {
@@ -53,27 +64,34 @@ bool RangeInside(const ExportSource& source, const ExportRequest& request) {
 }
 
 // Why path may not be written, or nothing.
-std::string OutputRefusal(const ExportSource& source, const fs::path& path, bool replaceExisting) {
-    if (IsSameFile(path, source.path())) return path.string() + " is the recording being exported";
+Refusal OutputRefusal(const ExportSource& source, const fs::path& path, bool replaceExisting) {
+    if (IsSameFile(path, source.path()))
+        return {ExportProblem::kOutputIsSource, path.string() + " is the recording being exported"};
     if (IsRecordingBeside(path, source.path()))
-        return path.string() + " is a recording of the card being read; it is never replaced";
+        return {ExportProblem::kOutputIsRecording,
+                path.string() + " is a recording of the card being read; it is never replaced"};
     std::error_code error;
     if (!replaceExisting && fs::exists(fs::symlink_status(path, error)))
-        return path.string() + " exists";
+        return {ExportProblem::kOutputExists, path.string() + " exists"};
     return {};
 }
 
-std::string CheckRequest(const ExportSource& source, const ExportRequest& request,
-                         const std::vector<ExportClip>& clips) {
-    if (!source.readable()) return "cannot read " + source.path().string();
-    if (!RangeInside(source, request)) return RangeError(request, source.durationSeconds());
+Refusal CheckRequest(const ExportSource& source, const ExportRequest& request,
+                     const std::vector<ExportClip>& clips) {
+    if (!source.readable())
+        return {ExportProblem::kSourceUnreadable,
+                source.damaged() ? source.path().string() + " is damaged; repair it first"
+                                 : "cannot read " + source.path().string()};
+    if (!RangeInside(source, request))
+        return {ExportProblem::kRangeOutside, RangeError(request, source.durationSeconds())};
     for (std::size_t i = 0; i < clips.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j)
             if (SamePath(clips[i].output, clips[j].output))
-                return "the rear clip would overwrite the front clip " + clips[j].output.string();
-        if (std::string why = OutputRefusal(source, clips[i].output, request.replaceExisting);
-            !why.empty())
-            return why;
+                return {ExportProblem::kClipsCollide,
+                        "the rear clip would overwrite the front clip " + clips[j].output.string()};
+        if (Refusal refusal = OutputRefusal(source, clips[i].output, request.replaceExisting);
+            refusal.problem != ExportProblem::kNone)
+            return refusal;
     }
     if (request.gpsTrack && !clips.empty())
         return OutputRefusal(source, TrackPathBeside(clips.front().output),
@@ -93,7 +111,7 @@ bool WriteAviClip(const ExportSource& source, const ExportRequest& request, cons
     if (ExportAVI(file.get(), pending, source.aviInfo(), request.fromSecond, request.toSecond,
                   request.withSound, firstVideo, !firstVideo, progress) == 1)
         return true;
-    error = "cannot write " + clip.output.string();
+    error = clip.output.string() + ": cannot write the clip";
     return false;
 }
 
@@ -135,9 +153,10 @@ bool IsRecordingBeside(const fs::path& path, const fs::path& recording) {
 ExportResult RunExportJob(ExportSource& source, const ExportRequest& request,
                           const ExportControl& control) {
     const std::vector<ExportClip> clips = PlanExportClips(source, request);
-    if (std::string why = CheckRequest(source, request, clips); !why.empty())
-        return Stop(ExportStatus::kRefused, why);
-    if (Cancelled(control)) return Stop(ExportStatus::kCancelled, "cancelled");
+    if (Refusal refusal = CheckRequest(source, request, clips);
+        refusal.problem != ExportProblem::kNone)
+        return Stop(ExportStatus::kRefused, refusal.problem, refusal.error);
+    if (Cancelled(control)) return Cancel();
 
     // The clips share the work evenly; the track is a small last step.
     const double steps = static_cast<double>(clips.size()) + (request.gpsTrack ? 0.2 : 0.0);
@@ -150,10 +169,12 @@ ExportResult RunExportJob(ExportSource& source, const ExportRequest& request,
     for (std::size_t i = 0; i < clips.size(); ++i) {
         const ExportClip& clip = clips[i];
         const fs::path aside = pending.Add(clip.output);
-        if (aside.empty()) return Stop(ExportStatus::kFailed, pending.error());
+        if (aside.empty())
+            return Stop(ExportStatus::kFailed, ExportProblem::kOutputFailed, pending.error());
         report(static_cast<double>(i));
         std::string error;
         bool written = false;
+        bool outputFailed = true;
         if (source.isAvi()) {
             auto progress = [&](double share) {
                 report(static_cast<double>(i) + share);
@@ -165,18 +186,22 @@ ExportResult RunExportJob(ExportSource& source, const ExportRequest& request,
                 ExportMp4Recording(source.path(), source.movies(), request.fromSecond,
                                    request.toSecond, request.withSound, aside);
             written = mp4.ok;
+            outputFailed = mp4.outputFailed;
             result.copied = mp4.copied;
             if (!written) error = clip.output.string() + ": " + mp4.error;
         }
-        if (Cancelled(control)) return Stop(ExportStatus::kCancelled, "cancelled");
+        if (Cancelled(control)) return Cancel();
         if (!written) {
             Trace("RunExportJob", __LINE__, "export of %s failed: %s\n", source.path().c_str(),
                   error.c_str());
-            return Stop(ExportStatus::kFailed, error);
+            return Stop(ExportStatus::kFailed,
+                        outputFailed ? ExportProblem::kOutputFailed : ExportProblem::kSourceFailed,
+                        error);
         }
     }
-    if (Cancelled(control)) return Stop(ExportStatus::kCancelled, "cancelled");
-    if (!pending.CommitAll()) return Stop(ExportStatus::kFailed, pending.error());
+    if (Cancelled(control)) return Cancel();
+    if (!pending.CommitAll())
+        return Stop(ExportStatus::kFailed, ExportProblem::kOutputFailed, pending.error());
     for (const ExportClip& clip : clips) result.outputs.push_back(clip.output);
     result.status = ExportStatus::kDone;
     report(static_cast<double>(clips.size()));
@@ -186,8 +211,10 @@ ExportResult RunExportJob(ExportSource& source, const ExportRequest& request,
         result.track = TrackPathBeside(clips.front().output);
         result.trackResult = WriteSegmentGpx(source.path(), std::int64_t{request.fromSecond} * 1000,
                                              std::int64_t{request.toSecond} * 1000, result.track);
-        if (result.trackResult.status == SegmentGpxStatus::kFailed)
+        if (result.trackResult.status == SegmentGpxStatus::kFailed) {
+            result.problem = ExportProblem::kTrackFailed;
             result.error = "GPS track " + result.track.string() + ": " + result.trackResult.error;
+        }
     } else {
         result.trackResult.status = SegmentGpxStatus::kNoFixes;
     }

@@ -46,8 +46,24 @@ enum class ExportStatus {
     kFailed,     // a clip could not be written; none is left, earlier files are as they were
 };
 
+// What stopped an export, for a caller that words it for the user (error says it in detail).
+enum class ExportProblem {
+    kNone,
+    kSourceUnreadable,   // the recording cannot be read, or is damaged and needs a repair first
+    kRangeOutside,       // the range does not lie inside the recording
+    kClipsCollide,       // the rear clip would be written over the front clip
+    kOutputIsSource,     // an output is the recording being exported
+    kOutputIsRecording,  // an output is a recording of the card being read
+    kOutputExists,       // an output exists and replacing it was not asked for
+    kSourceFailed,       // reading the range failed (a card pulled, no key frame to start at)
+    kOutputFailed,       // writing a clip failed (the folder, the space left, a pulled disk)
+    kTrackFailed,        // the clips are in place; the GPS track could not be written
+    kCancelled,
+};
+
 struct ExportResult {
     ExportStatus status = ExportStatus::kFailed;
+    ExportProblem problem = ExportProblem::kNone;
     std::string error;                           // why it was refused or failed, naming the file
     std::vector<std::filesystem::path> outputs;  // the clips written, front first
     bool copied = false;                         // an MP4 recording copied whole as it is

@@ -8,7 +8,7 @@ ExportSource::ExportSource(std::filesystem::path path, bool avi)
     : path_(std::move(path)), avi_(avi) {
     for (MP4FILE& movie : movies_) movie.gpsLength = movie.accLength = -1;
     if (avi_) {
-        readable_ = ValidAVI(path_, aviInfo_) == 1;
+        readable_ = ValidAVI(path_, aviInfo_, RepairMode::kInMemory) == 1;
         if (readable_) durationSeconds_ = static_cast<int>(AviDurationSeconds(aviInfo_.mainHeader));
     } else {
         const Mp4State state = OpenMP4(path_, movies_, true, RepairMode::kInMemory);

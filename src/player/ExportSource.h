@@ -1,7 +1,8 @@
 #pragma once
 // A recording read for export: its container, its length and its streams, read once and
 // used for every export of it. Reading never writes the recording: a damaged MP4 is repaired in
-// memory only to tell it from one that cannot be played, and is not exported.
+// memory only to tell it from one that cannot be played, and is not exported; an AVI without
+// its index is exported from an index rebuilt in memory.
 #include <filesystem>
 
 #include "containers/AviFormat.h"

@@ -21,7 +21,7 @@ TEST(KxcardAvi, DemoInfoSamplesAndExport) {
     auto info = test::RunProcess(kx::test::KxcardPath(), {"info", both});
     ASSERT_EQ(info.exitCode, 0);
     EXPECT_EQ(info.out,
-              "{\"playable\":true,\"repaired\":false,\"frames\":60,\"usPerFrame\":33333,"
+              "{\"playable\":true,\"damaged\":false,\"frames\":60,\"usPerFrame\":33333,"
               "\"streams\":[{\"type\":\"vids\",\"handler\":\"H264\",\"rate\":30,\"scale\":1,"
               "\"length\":60},{\"type\":\"vids\",\"handler\":\"H264\",\"rate\":30,\"scale\":1,"
               "\"length\":60},{\"type\":\"auds\",\"handler\":\"????\",\"rate\":32000,\"scale\":2,"
@@ -35,10 +35,25 @@ TEST(KxcardAvi, DemoInfoSamplesAndExport) {
     EXPECT_EQ(lines[0].rfind("{\"id\":\"03tx\",\"flags\":0,\"offset\":4,\"size\":", 0), 0u);
     EXPECT_EQ(lines[1].rfind("{\"id\":\"00dc\",\"flags\":16,", 0), 0u);
 
-    auto repaired = test::RunProcess(kx::test::KxcardPath(), {"info", cut});
-    EXPECT_NE(repaired.out.find("\"playable\":true,\"repaired\":true"), std::string::npos);
+    // A recording cut short before its index: info, samples and export read it as found and
+    // never write it; only repair does, and says so.
+    const std::string asFound = test::ReadFileBytes(cut);
+    auto damaged = test::RunProcess(kx::test::KxcardPath(), {"info", cut});
+    EXPECT_EQ(damaged.exitCode, 0);
+    EXPECT_NE(damaged.out.find("\"playable\":false,\"damaged\":true"), std::string::npos);
+    EXPECT_NE(damaged.err.find("damaged: run kxcard repair " + cut), std::string::npos);
+    auto unlisted = test::RunProcess(kx::test::KxcardPath(), {"samples", cut});
+    EXPECT_EQ(unlisted.exitCode, 1);
+    const std::string cutClip = (dir / "cut_clip_F_N.avi").string();
+    auto cutExport = test::RunProcess(kx::test::KxcardPath(), {"export", cut, cutClip, "--front"});
+    EXPECT_EQ(cutExport.exitCode, 0) << cutExport.err;
+    EXPECT_EQ(test::ReadFileBytes(cut), asFound);
+    auto mended = test::RunProcess(kx::test::KxcardPath(), {"repair", cut});
+    EXPECT_EQ(mended.exitCode, 0) << mended.err;
+    EXPECT_NE(mended.out.find("\"repaired\":true"), std::string::npos) << mended.out;
+    EXPECT_NE(test::ReadFileBytes(cut), asFound);
     auto again = test::RunProcess(kx::test::KxcardPath(), {"info", cut});
-    EXPECT_NE(again.out.find("\"playable\":true,\"repaired\":false"), std::string::npos);
+    EXPECT_NE(again.out.find("\"playable\":true,\"damaged\":false"), std::string::npos);
 
     // Front and rear into two files: the rear name has R for the camera letter.
     const std::string out = (dir / "rec0_0001_20190412_090001_F_N.avi").string();
@@ -85,9 +100,14 @@ TEST(KxcardAvi, BadInputFailsWithAMessage) {
     }
     // A rear name that cannot be made leaves no front output behind either.
     EXPECT_FALSE(std::filesystem::exists(dir / "y_R_N.avi"));
-    auto info = test::RunProcess(kx::test::KxcardPath(), {"info", junk});
-    EXPECT_EQ(info.exitCode, 0);
-    EXPECT_EQ(info.out.rfind("{\"playable\":false,", 0), 0u);
+    // A file that is no recording is not described as one.
+    for (const std::string& content : {std::string(), std::string("RIFF....AVI LIST")}) {
+        test::WriteFileBytes(dir / "junk.avi", content);
+        auto info = test::RunProcess(kx::test::KxcardPath(), {"info", junk});
+        EXPECT_EQ(info.exitCode, 1);
+        EXPECT_TRUE(info.out.empty());
+        EXPECT_NE(info.err.find(junk), std::string::npos) << info.err;
+    }
 }
 
 // The rear clip is named from OUT's file name by the rule the export dialog uses, never from

@@ -200,6 +200,11 @@ class ExportDialogTest : public ::testing::Test {
     }
 
     static QString Tip(const char* key) { return skin::LanguageText(key, kSectionTooltip); }
+    // The message of an export that did not complete: the general line, then its cause.
+    static QString Failure(const char* cause) {
+        return Tip("unknown_error") + QLatin1Char('\n') +
+               skin::LanguageText(cause, kSectionMessage);
+    }
 
     test::TempDir dir_;
     fs::path record_ = dir_ / "card" / "KX-TMQ4" / "Record";
@@ -386,8 +391,24 @@ TEST_F(ExportDialogTest, ARearClipThatCannotBeWrittenLeavesNoFrontClip) {
     dialog.OnOk();
     EXPECT_FALSE(dialog.lastExportOk());
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+    EXPECT_EQ(messages_[0].first, Failure("export_output_failed"));
     EXPECT_EQ(FilesIn(out_), std::vector<fs::path>{out_ / "taken_R_N.avi"});
+}
+
+// A rear name chosen onto another recording of the card is refused, and the message says why.
+TEST_F(ExportDialogTest, ARearNameOnARecordingOfTheCardIsRefusedNamingTheCause) {
+    const std::string name = AviDemoName(20190412, 120000, true, 'F', 'N', 1);
+    WriteAvi(name, true);
+    const fs::path other = record_ / (AviDemoName(20190412, 121000, true, 'R', 'N', 2) + ".avi");
+    test::WriteFileBytes(other, "another recording");
+    answers_ = {out_ / "front_F_N.avi", other};
+    CExportDlg dialog(Entry(name, 1, 0), settings_, 1, nullptr, Hooks());
+    dialog.OnOk();
+    EXPECT_FALSE(dialog.lastExportOk());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, Failure("export_output_is_recording"));
+    EXPECT_EQ(test::ReadFileBytes(other), "another recording");
+    EXPECT_TRUE(FilesIn(out_).empty());
 }
 
 TEST_F(ExportDialogTest, CameraBoxesNeverBothClearAndAreFixedForOneCamera) {
@@ -431,13 +452,13 @@ TEST_F(ExportDialogTest, AFailedExportLeavesNoFileAndTheOverwrittenTargetIntact)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.name + " " + (c.soundOff ? "writer" : "copy"));
         messages_.clear();
-        answers_ = {c.target, c.target};
+        answers_ = {c.target, locked / "rear.avi"};
         CExportDlg dialog(c.entry, settings_, 1, nullptr, Hooks());
         dialog.soundOffBox()->SetCheck(c.soundOff);
         dialog.OnOk();
         EXPECT_FALSE(dialog.lastExportOk());
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+        EXPECT_EQ(messages_[0].first, Failure("export_output_failed"));
         EXPECT_EQ(FilesIn(locked), (std::vector<fs::path>{locked / "old.avi", locked / "old.mp4"}));
     }
     EXPECT_EQ(test::ReadFileBytes(locked / "old.mp4"), "the user's earlier file");
@@ -467,7 +488,7 @@ TEST_F(ExportDialogTest, AnUnreadableRecordingSaysSoAndRefusesEveryRange) {
     dialog.show();
     QTest::qWait(20);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+    EXPECT_EQ(messages_[0].first, Failure("export_source_unreadable"));
     EXPECT_FALSE(dialog.startTimeLabel()->isEnabled());
     EXPECT_EQ(dialog.durationSeconds(), 0);
     dialog.saveSegmentBox()->click();
@@ -590,7 +611,7 @@ TEST_F(ExportDialogTest, AFailedTrackWriteLeavesNoFileAndSaysSoAfterTheClip) {
     dialog.OnOk();
     EXPECT_FALSE(dialog.lastExportOk());
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].first, Tip("unknown_error"));
+    EXPECT_EQ(messages_[0].first, skin::LanguageText("export_track_failed", kSectionMessage));
     EXPECT_EQ(FilesIn(out_), (std::vector<fs::path>{out_ / "clip.gpx", out_ / "clip.mp4"}));
     EXPECT_TRUE(fs::is_directory(out_ / "clip.gpx"));
     EXPECT_TRUE(fs::is_empty(out_ / "clip.gpx"));

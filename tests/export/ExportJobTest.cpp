@@ -139,6 +139,7 @@ TEST_F(ExportJobTest, AFailedRearClipLeavesNoFrontClip) {
     request.replaceExisting = true;
     const ExportResult result = RunExportJob(source, request);
     EXPECT_EQ(result.status, ExportStatus::kFailed);
+    EXPECT_EQ(result.problem, ExportProblem::kOutputFailed);
     EXPECT_EQ(FilesIn(out_), (std::vector<fs::path>{out_ / "clip.avi", out_ / "locked"}));
     EXPECT_EQ(test::ReadFileBytes(out_ / "clip.avi"), "an earlier export");
     EXPECT_TRUE(fs::is_empty(rear.parent_path()));
@@ -158,16 +159,30 @@ TEST_F(ExportJobTest, RefusalsWriteNothing) {
         fs::path rearOutput;
         int from, to;
         bool replace;
+        ExportProblem problem;
     };
+    using P = ExportProblem;
     const Case cases[] = {
-        {"range past the end", out_ / "a.avi", {}, 0, 5, true},
-        {"range ending before it starts", out_ / "a.avi", {}, 3, 2, true},
-        {"range starting at the end", out_ / "a.avi", {}, 4, 4, true},
-        {"the source itself", source_, {}, 0, 4, true},
-        {"rear onto a recording of the card", other, {}, 0, 4, true},
-        {"existing output not to be replaced", out_ / "taken.avi", {}, 0, 4, false},
-        {"two clips to one file", out_ / "a.avi", out_ / "a.avi", 0, 4, true},
-        {"rear name already the rear camera's", out_ / "x_R_N.avi", {}, 0, 4, true},
+        {"range past the end", out_ / "a.avi", {}, 0, 5, true, P::kRangeOutside},
+        {"range ending before it starts", out_ / "a.avi", {}, 3, 2, true, P::kRangeOutside},
+        {"range starting at the end", out_ / "a.avi", {}, 4, 4, true, P::kRangeOutside},
+        {"the source itself", source_, {}, 0, 4, true, P::kOutputIsSource},
+        {"rear onto a recording of the card", other, {}, 0, 4, true, P::kOutputIsRecording},
+        {"existing output not to be replaced",
+         out_ / "taken.avi",
+         {},
+         0,
+         4,
+         false,
+         P::kOutputExists},
+        {"two clips to one file", out_ / "a.avi", out_ / "a.avi", 0, 4, true, P::kClipsCollide},
+        {"rear name already the rear camera's",
+         out_ / "x_R_N.avi",
+         {},
+         0,
+         4,
+         true,
+         P::kClipsCollide},
     };
     ExportSource source(source_, true);
     for (const Case& c : cases) {
@@ -179,6 +194,7 @@ TEST_F(ExportJobTest, RefusalsWriteNothing) {
         request.replaceExisting = c.replace;
         const ExportResult result = RunExportJob(source, request);
         EXPECT_EQ(result.status, ExportStatus::kRefused);
+        EXPECT_EQ(result.problem, c.problem);
         EXPECT_FALSE(result.error.empty());
     }
     EXPECT_EQ(FilesIn(out_), std::vector<fs::path>{out_ / "taken.avi"});

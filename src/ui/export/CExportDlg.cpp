@@ -12,6 +12,7 @@
 #include "base/ViewerSettings.h"
 #include "platform/AtomicFile.h"
 #include "platform/Trace.h"
+#include "ui/export/ExportProblemText.h"
 #include "ui/skin/BusyTask.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnChkBut.h"
@@ -262,7 +263,7 @@ void CExportDlg::showEvent(QShowEvent* event) {
     if (openFailed_ && !openFailureShown_) {
         openFailureShown_ = true;
         QTimer::singleShot(0, this, [this] {
-            Message(LanguageText("unknown_error", kSectionTooltip), kMsgBoxExclamation);
+            Message(ExportFailureText(ExportProblem::kSourceUnreadable), kMsgBoxExclamation);
         });
     }
 }
@@ -398,7 +399,7 @@ void CExportDlg::OnOk() {
         QDialog::reject();
         return;
     }
-    if (!lastExportOk_) Message(LanguageText("unknown_error", kSectionTooltip), kMsgBoxExclamation);
+    if (!lastExportOk_) Message(ExportFailureText(result.problem), kMsgBoxExclamation);
     accept();
 }
 
