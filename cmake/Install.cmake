@@ -18,8 +18,9 @@ set(KX_MAINTAINER "KX-TMQ4 Viewer maintainers <maintainers@users.noreply.c-seed-
 # Where the pictures of docs/screenshots are published; the AppStream data names them there.
 set(KX_SCREENSHOTS_URL "https://kx-tmq4.c-seed-85080552.example/docs/screenshots"
     CACHE STRING "Web address of the published docs/screenshots folder")
-# The project carries no licence of its own yet: every file that states one takes it from here.
-set(KX_PROJECT_LICENSE LicenseRef-proprietary)
+# The project's licence (LICENSE at the root), as an SPDX identifier: every installed file that
+# states it takes it from here.
+set(KX_PROJECT_LICENSE GPL-3.0-or-later)
 
 # Programs users start (each needs a manual page below, which Debian asks for), and helpers the
 # programs start themselves (found by HelperProgram() in platform/ProgramPath.h).

@@ -1,13 +1,14 @@
 #pragma once
-// The About box, 410 s x 142 s: program name, viewer version with the machine's architecture,
-// the selected card's camera firmware (or "Unavailable"), a legal line and the OK button.
+// The About box, 410 s wide and at least 142 s high: program name, viewer version with the
+// machine's architecture, the selected card's camera firmware (or "Unavailable"), a legal line,
+// the installed languages and how to choose one, the licence, and the OK button.
 #include <QDialog>
 #include <filesystem>
 
 namespace kx {
 
 inline constexpr int kAboutWidth = 410;   // times the scale
-inline constexpr int kAboutHeight = 142;  // times the scale
+inline constexpr int kAboutHeight = 142;  // times the scale, the least height
 
 // "%s x86" of the original, with the architecture this viewer was built for.
 QString AboutVersionLine(const std::string& versionText);
@@ -15,12 +16,14 @@ QString AboutVersionLine(const std::string& versionText);
 // else "<version> Unavailable".
 QString AboutFirmwareLine(const std::filesystem::path& selectedCard,
                           const std::string& versionText);
+// "Languages: english, japan" of the language files beside the one in use.
+QString AboutLanguagesLine();
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
   public:
-    CAboutDlg(const std::filesystem::path& selectedCard, const std::string& versionText,
-              int scale, QWidget* parent);
+    CAboutDlg(const std::filesystem::path& selectedCard, const std::string& versionText, int scale,
+              QWidget* parent);
 
     const QStringList& Lines() const { return lines_; }
 
@@ -28,6 +31,9 @@ class CAboutDlg : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Each line's rectangle, word-wrapped to the box's width.
+    QList<QRect> LineRects() const;
+
     QStringList lines_;
     int scale_;
 };

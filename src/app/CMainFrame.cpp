@@ -1,8 +1,10 @@
 #include "app/CMainFrame.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include <algorithm>
 
 #include "app/CWaitingBox.h"
+#include "app/OpenPath.h"
 #include "app/PlayChange.h"
 #include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
@@ -48,6 +51,8 @@ CMainFrame::CMainFrame(const MainViewContext& context, const VolumeProvider* wat
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint);
     setWindowIcon(ProgramIcon());
+    // A folder or a recording dropped anywhere on the window is opened.
+    setAcceptDrops(true);
     view_ = new CMainView(context_, this);
     setCentralWidget(view_);
     setMinimumSize(MinimumFrameSize());
@@ -168,6 +173,23 @@ void CMainFrame::ShowWaitingBox() {
         return;
     }
     box->open();
+}
+
+bool CMainFrame::OpenPath(const QString& path) {
+    return OpenPathInView(*view_, context_.settings, path);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPath(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QString path = DroppedPath(*event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened after the drop has ended: the file manager is not kept waiting by a message box.
+    QMetaObject::invokeMethod(
+        this, [this, path] { OpenPath(path); }, Qt::QueuedConnection);
 }
 
 bool CMainFrame::event(QEvent* event) {

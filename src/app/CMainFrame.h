@@ -1,7 +1,8 @@
 #pragma once
 // The viewer's main window: a frame without the system's caption holding the main view. It
 // shows the waiting box, answers the bring-to-front command of a second start, turns volume
-// arrivals and removals into card changes, and keeps its geometry in setup.ini.
+// arrivals and removals into card changes, keeps its geometry in setup.ini, and opens a folder
+// or a recording dropped on it or handed to the viewer (app/OpenPath.h).
 #include <QMainWindow>
 #include <memory>
 
@@ -43,11 +44,15 @@ class CMainFrame : public QMainWindow {
     void SaveGeometry() const;
     // Whether the next show should maximise (the remembered state).
     bool startMaximized() const { return startMaximized_; }
+    // Opens a folder or a recording; false (after a message) for anything else.
+    bool OpenPath(const QString& path);
 
   protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void OnDeviceChange(std::intptr_t kind);

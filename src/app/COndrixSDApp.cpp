@@ -7,6 +7,7 @@
 
 #include "app/LanguageChoice.h"
 #include "app/MainKeys.h"
+#include "app/OpenPath.h"
 #include "app/PlayChange.h"
 #include "base/LanguageTable.h"
 #include "base/Version.h"
@@ -31,19 +32,22 @@ int PrimaryScreenScale() {
 
 }  // namespace
 
-COndrixSDApp::COndrixSDApp() = default;
+COndrixSDApp::COndrixSDApp() : programPath_(ViewerProgramPath(ExecutablePath())) {}
+COndrixSDApp::COndrixSDApp(std::filesystem::path programFolder)
+    : programPath_(std::move(programFolder)) {}
 COndrixSDApp::~COndrixSDApp() = default;
 
-bool COndrixSDApp::InitInstance() {
-    // Another viewer of this user: it has been asked to come to the front; end quietly.
+bool COndrixSDApp::InitInstance(const QStringList& arguments) {
+    // Another viewer of this user: it has been asked to come to the front and to open the
+    // paths; end quietly.
+    const QStringList paths = PathArguments(arguments);
     singleInstance_ = std::make_unique<SingleInstance>();
-    if (!singleInstance_->BecomePrimary()) return false;
+    if (!singleInstance_->BecomePrimary(paths)) return false;
 
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QString::fromLatin1(kProfileKeyName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 
-    programPath_ = ViewerProgramPath(ExecutablePath());
     versionText_ = BuildVersionText();
 
     // The viewer start-up: display scale, settings files, language, trace header, then the
@@ -54,10 +58,10 @@ bool COndrixSDApp::InitInstance() {
         QApplication::setStyle(new skin::ScaledStyle(scale));  // owned by the application
     Settings().Load({DocumentsFolder(), VideosFolder(), programPath_}, versionText_, scale,
                     StartUpCardSearch(ViewerCards()));
-    std::string language =
-        ChosenLanguage(QCoreApplication::arguments(), Settings().ReadString(kLanguageKey, ""),
-                       Settings().programFolder());
-    if (!language.empty()) ViewerLanguage().Select(language, Settings().programFolder());
+    ViewerLanguage().Select(
+        ChosenLanguage(arguments, Settings().ReadString(kLanguageKey, ""),
+                       Settings().programFolder(), LocaleVariablesFromEnvironment()),
+        Settings().programFolder());
     ViewerFonts().Select(ViewerLanguage().name(), scale);
 
     MainViewContext context{ViewerCards(), Settings(), scale, versionText_};
@@ -65,6 +69,11 @@ bool COndrixSDApp::InitInstance() {
     QObject::connect(
         singleInstance_.get(), &SingleInstance::activationRequested, mainFrame_.get(),
         [frame = mainFrame_.get()] { postMsg(frame, Msg::SysCommandBringToFront, 0, 0); });
+    // Queued: a message box about a path must not run inside the socket's notification.
+    QObject::connect(
+        singleInstance_.get(), &SingleInstance::openRequested, mainFrame_.get(),
+        [frame = mainFrame_.get()](const QString& path) { frame->OpenPath(path); },
+        Qt::QueuedConnection);
     ConnectMainKeys(keyFilter_, *mainFrame_->view());
     qApp->installEventFilter(&keyFilter_);
 
@@ -76,6 +85,11 @@ bool COndrixSDApp::InitInstance() {
         mainFrame_->showMaximized();
     else
         mainFrame_->show();
+
+    for (const QString& path : paths)
+        QMetaObject::invokeMethod(
+            mainFrame_.get(), [frame = mainFrame_.get(), path] { frame->OpenPath(path); },
+            Qt::QueuedConnection);
 
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: single-instance test, program folder, version text, the viewer
 // start-up, then the main frame. Runs once on the user-interface thread.
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,14 +19,17 @@ inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
 // running viewer's windows to its entry and icon.
 inline constexpr const char* kDesktopFileName = "com.korvane.kx_tmq4_viewer";
 
-
 class COndrixSDApp {
   public:
     COndrixSDApp();
+    // A viewer whose files (lng/) lie in programFolder, for a process of another name (tests).
+    explicit COndrixSDApp(std::filesystem::path programFolder);
     ~COndrixSDApp();
 
-    // The start-up; false ends the process at once without a window.
-    bool InitInstance();
+    // The start-up with the program's command line; false ends the process at once without a
+    // window. The paths on it are opened once the window shows, or handed to the viewer that
+    // already runs.
+    bool InitInstance(const QStringList& arguments);
     int ExitInstance(int exitCode);
 
     CMainFrame* mainFrame() const { return mainFrame_.get(); }

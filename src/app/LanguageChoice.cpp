@@ -3,16 +3,15 @@
 namespace kx {
 
 std::string ChosenLanguage(const QStringList& arguments, const std::string& setupValue,
-                           const std::filesystem::path& programFolder) {
-    std::string name = setupValue;
+                           const std::filesystem::path& programFolder,
+                           const LocaleVariables& locale) {
     qsizetype at = arguments.indexOf(QLatin1String(kLanguageOption));
-    if (at >= 0 && at + 1 < arguments.size()) name = arguments[at + 1].toStdString();
-    // A plain file name only: nothing outside the lng folder is ever read.
-    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) return {};
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(programFolder / "lng" / (name + ".dat"), error))
-        return {};
-    return name;
+    if (at >= 0 && at + 1 < arguments.size()) {
+        std::string option = arguments[at + 1].toStdString();
+        if (IsLanguageInstalled(option, programFolder)) return option;
+    }
+    if (IsLanguageInstalled(setupValue, programFolder)) return setupValue;
+    return DesktopLanguage(locale, programFolder);
 }
 
 }  // namespace kx

@@ -22,6 +22,6 @@ int main(int argc, char** argv) {
         return kx::skin::GalleryMain(application.arguments());
 
     kx::COndrixSDApp viewer;
-    if (!viewer.InitInstance()) return 0;
+    if (!viewer.InitInstance(application.arguments())) return 0;
     return viewer.ExitInstance(application.exec());
 }

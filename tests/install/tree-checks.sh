@@ -45,8 +45,19 @@ check_installed_tree() {
     local desktop=$share/applications/$app_id.desktop
     desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop" || return 1
     [ "$(desktop_key "$desktop" Icon)" = "$app_id" ] || fail "Icon= is not $app_id" || return 1
-    [ -x "$usr/bin/$(desktop_key "$desktop" Exec)" ] || fail "Exec= names no installed program" ||
-        return 1
+    local exec
+    read -r -a exec <<<"$(desktop_key "$desktop" Exec)"
+    [ -x "$usr/bin/${exec[0]}" ] || fail "Exec= names no installed program" || return 1
+    # The file manager hands over files and folders, and offers the viewer for the videos it
+    # plays; the package installs no default-application list, so it never becomes the default.
+    [ "${exec[*]:1}" = "%F" ] || fail "Exec= does not take files and folders (%F)" || return 1
+    local type
+    for type in video/mp4 video/x-msvideo; do
+        [[ ";$(desktop_key "$desktop" MimeType)" == *";$type;"* ]] ||
+            fail "MimeType= lacks $type" || return 1
+    done
+    [ -z "$(find "$root" -name 'mimeapps.list' -o -name 'defaults.list')" ] ||
+        fail "the package sets default applications" || return 1
     appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" ||
         fail "appstreamcli validate" || return 1
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree" || return 1

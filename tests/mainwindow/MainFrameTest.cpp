@@ -13,6 +13,7 @@
 #include "app/MainKeys.h"
 #include "app/PlayChange.h"
 #include "app/ViewerKeyFilter.h"
+#include "base/LanguageTable.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "skin/SkinTestSupport.h"
 #include "ui/skin/CKvnBut.h"
@@ -202,15 +203,30 @@ TEST(MainFrameTest, TheAboutBoxShowsTheCardFirmwareAndACardChangeClosesIt) {
     MainWindowFixture fixture;
     test::MakeCameraCard(fixture.Volume("cardA"));
     CMainView& view = fixture.View();
+    ViewerLanguage().Select("english", test::BinDir());
     fixture.Post(&view, Msg::CommandAbout, 0, 0);
     QPointer<CAboutDlg> about = view.aboutBox();
     ASSERT_TRUE(about);
     EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->size(), QSize(410, 142));
+    EXPECT_EQ(about->width(), 410);
+    EXPECT_GE(about->height(), 142);
     EXPECT_EQ(about->Lines().value(0), QStringLiteral("KX-TMQ4_Viewer"));
     EXPECT_EQ(about->Lines().value(1), QStringLiteral("1.05 ") + QSysInfo::buildCpuArchitecture());
     // Firmware, model, the language's first letter and the local option of version.bin.
     EXPECT_EQ(about->Lines().value(2), QStringLiteral("1.002-KX-TMQ4-E-EU"));
+    // The licence, the installed languages and how to choose one; all of it above the button.
+    EXPECT_TRUE(about->Lines().value(4).contains(QStringLiteral("GPL-3.0-or-later")));
+    EXPECT_EQ(about->Lines().value(5), QStringLiteral("Languages: english, japan"));
+    EXPECT_TRUE(about->Lines().value(6).contains(QStringLiteral("--language NAME")));
+    EXPECT_TRUE(about->accessibleDescription().contains(about->Lines().value(6)));
+    auto* ok = about->findChild<CKvnTextBut*>();
+    ASSERT_NE(ok, nullptr);
+    const QFontMetrics metrics(about->font());
+    int textBottom = 16;
+    for (const QString& line : about->Lines())
+        textBottom += std::max(
+            20, metrics.boundingRect(QRect(0, 0, 410 - 40, 0), Qt::TextWordWrap, line).height());
+    EXPECT_LE(textBottom, ok->geometry().top());
 
     fixture.Post(&view, Msg::CardChanged, kCardActionRefresh, kCardFormFolder);
     EXPECT_FALSE(about);
@@ -323,7 +339,7 @@ TEST(MainFrameTest, TitleBarButtonsStandFromTheRightAndMaximise) {
     EXPECT_EQ(frame.pos(), start + QPoint(40, 20));
 }
 
-TEST(LanguageChoiceTest, AnInstalledLanguageMayBeChosenByOptionOrSetting) {
+TEST(LanguageChoiceTest, TheOptionWinsOverTheSettingAndTheSettingOverTheDesktop) {
     test::TempDir program;
     std::filesystem::create_directories(program / "lng");
     test::WriteFileBytes(program / "lng" / "english.dat", "[lable]\n");
@@ -331,23 +347,28 @@ TEST(LanguageChoiceTest, AnInstalledLanguageMayBeChosenByOptionOrSetting) {
     const QStringList none = {QStringLiteral("viewer")};
     const QStringList option = {QStringLiteral("viewer"), QStringLiteral("--language"),
                                 QStringLiteral("english")};
+    const LocaleVariables english = {"", "", "C.UTF-8"};
+    const LocaleVariables japanese = {"", "", "ja_JP.UTF-8"};
     struct Case {
         QStringList arguments;
         std::string setting;
+        LocaleVariables locale;
         std::string chosen;
     };
     const Case cases[] = {
-        {none, "", ""},                // the default language stays
-        {option, "", "english"},       // the option
-        {none, "english", "english"},  // the setting
-        {option, "japan", "english"},  // the option wins
-        {none, "german", ""},          // not installed
-        {none, "../english", ""},      // never outside the lng folder
-        {{QStringLiteral("viewer"), QStringLiteral("--language")}, "", ""},  // no name
+        {none, "", english, "english"},           // the desktop's language
+        {none, "", japanese, "japan"},            // the desktop's language
+        {option, "", japanese, "english"},        // the option
+        {none, "english", japanese, "english"},   // the setting
+        {option, "japan", japanese, "english"},   // the option wins
+        {none, "german", japanese, "japan"},      // not installed
+        {none, "../english", japanese, "japan"},  // never outside the lng folder
+        {{QStringLiteral("viewer"), QStringLiteral("--language")}, "", english, "english"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChosenLanguage(c.arguments, c.setting, program.path()), c.chosen)
-            << c.setting << " " << c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(ChosenLanguage(c.arguments, c.setting, program.path(), c.locale), c.chosen)
+            << c.setting << " " << c.arguments.join(QLatin1Char(' ')).toStdString() << " "
+            << c.locale.lang;
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <memory>
 
 namespace kx {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
 constexpr const char kActivateRequest[] = "activate\n";
+constexpr const char kOpenRequest[] = "open ";
 
 }  // namespace
 
@@ -21,22 +24,26 @@ QString SingleInstance::DefaultServerName() {
     return QStringLiteral("%1-%2").arg(QLatin1String(kApplicationId)).arg(::getuid());
 }
 
-bool SingleInstance::AskRunningViewerToActivate() {
+bool SingleInstance::AskRunningViewerToActivate(const QStringList& paths) {
     QLocalSocket socket;
     socket.connectToServer(serverName_);
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.write(kActivateRequest);
+    QByteArray request = kActivateRequest;
+    for (const QString& path : paths)
+        request +=
+            kOpenRequest + QFileInfo(path).absoluteFilePath().toUtf8().toPercentEncoding() + '\n';
+    socket.write(request);
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
     return true;
 }
 
-bool SingleInstance::BecomePrimary() {
-    if (AskRunningViewerToActivate()) return false;
+bool SingleInstance::BecomePrimary(const QStringList& paths) {
+    if (AskRunningViewerToActivate(paths)) return false;
     if (server_.listen(serverName_)) return true;
     // A socket left behind by a viewer that did not end cleanly: nobody answered, so take it.
     if (server_.serverError() == QAbstractSocket::AddressInUseError) {
-        if (AskRunningViewerToActivate()) return false;
+        if (AskRunningViewerToActivate(paths)) return false;
         QLocalServer::removeServer(serverName_);
         return server_.listen(serverName_);
     }
@@ -46,12 +53,25 @@ bool SingleInstance::BecomePrimary() {
 
 void SingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        auto readRequest = [this, socket] {
-            if (socket->readAll().contains("activate")) emit activationRequested();
+        // A request may arrive in pieces: only whole lines are read.
+        auto pending = std::make_shared<QByteArray>();
+        auto readRequests = [this, socket, pending] {
+            *pending += socket->readAll();
+            qsizetype end;
+            while ((end = pending->indexOf('\n')) >= 0) {
+                const QByteArray line = pending->left(end);
+                pending->remove(0, end + 1);
+                if (line == "activate")
+                    emit activationRequested();
+                else if (line.startsWith(kOpenRequest))
+                    emit openRequested(QString::fromUtf8(QByteArray::fromPercentEncoding(
+                        line.mid(static_cast<qsizetype>(sizeof kOpenRequest) - 1))));
+            }
         };
-        connect(socket, &QLocalSocket::readyRead, this, readRequest);
+        connect(socket, &QLocalSocket::readyRead, this, readRequests);
+        connect(socket, &QLocalSocket::disconnected, this, readRequests);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0) readRequest();
+        if (socket->bytesAvailable() > 0) readRequests();
     }
 }
 
