@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 #include <vector>
 
@@ -63,6 +64,45 @@ bool ReadSyncTable(MediaFile& file, const TRAKBOX& track, SyncTable& table) {
         if (!table.numbers.empty() && number <= table.numbers.back()) return false;
         table.numbers.push_back(number);
     }
+    return true;
+}
+
+// The composition offsets of the source's video in ms, by runs of samples; absent when the
+// pictures are shown in the order they are decoded.
+struct CompositionTable {
+    bool present = false;
+    std::vector<std::uint32_t> lastNumbers;  // the number of the last sample of each run
+    std::vector<std::int32_t> offsets;
+
+    std::int32_t OffsetOf(std::uint32_t number) const {
+        const auto run = std::lower_bound(lastNumbers.begin(), lastNumbers.end(), number);
+        return run == lastNumbers.end() ? 0 : offsets[std::size_t(run - lastNumbers.begin())];
+    }
+};
+
+// Reads the composition offsets; false when the table lies outside its box or the file.
+bool ReadCompositionTable(MediaFile& file, const TRAKBOX& track, CompositionTable& table) {
+    const TableHead& ctts = track.ctts;
+    table = CompositionTable{};
+    if (!ctts.box.pos || ctts.entryCount == 0 || track.mdhd.timescale == 0) return true;
+    const std::uint64_t bytes = 8ull * ctts.entryCount;
+    if (ctts.box.size < 16 || bytes > ctts.box.size - 16) return false;
+    std::vector<std::uint8_t> raw(bytes);
+    if (!file.Read(std::uint64_t(ctts.box.pos) + 8, raw.data(), bytes)) return false;
+    std::uint64_t last = 0;
+    for (std::size_t at = 0; at < raw.size() && last < UINT32_MAX; at += 8) {
+        const std::uint32_t count = GetU32(raw.data() + at);
+        if (count == 0) continue;
+        const std::uint32_t value = GetU32(raw.data() + at + 4);
+        // Version 1 offsets are signed; version 0 ones are not.
+        const double ticks = ctts.version == 1 ? double(std::int32_t(value)) : double(value);
+        const double ms = std::clamp(std::round(ticks * 1000.0 / track.mdhd.timescale),
+                                     double(INT32_MIN), double(INT32_MAX));
+        last = std::min<std::uint64_t>(last + count, UINT32_MAX);
+        table.lastNumbers.push_back(std::uint32_t(last));
+        table.offsets.push_back(std::int32_t(ms));
+    }
+    table.present = !table.offsets.empty();
     return true;
 }
 
@@ -179,6 +219,9 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
     SyncTable sync;
     if (!ReadSyncTable(sourceFile, *video.track, sync))
         return Fail(failure, "cannot read the recording's key frame table");
+    CompositionTable composition;
+    if (!ReadCompositionTable(sourceFile, *video.track, composition))
+        return Fail(failure, "cannot read the recording's picture order table");
     video.running = true;
     if (audio) audio->running = true;
     if (startMs > 0 && !SeekToStart(sourceFile, source, sync, video, audio, startMs))
@@ -229,9 +272,12 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
                         if (!headerWritten) break;
                     }
                     video.running =
-                        !headerWritten || WriteVideoSample(out, videoNode, codecId, nalLengthSize,
-                                                           std::uint32_t(sample.time - origin), key,
-                                                           data, laterLayout);
+                        !headerWritten ||
+                        (WriteVideoSample(out, videoNode, codecId, nalLengthSize,
+                                          std::uint32_t(sample.time - origin), key, data,
+                                          laterLayout) &&
+                         (!composition.present ||
+                          AddCompositionOffset(videoNode, composition.OffsetOf(sample.number))));
                 }
             }
             if (audio && audio->running && headerWritten) {

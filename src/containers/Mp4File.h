@@ -223,6 +223,7 @@ struct TRAKBOX {
     StszRecord stsz;
     TableHead stco;
     TableHead stss;
+    TableHead ctts;  // composition offsets: pictures shown in another order than decoded
 };
 
 inline constexpr int kMaxTracks = 4;

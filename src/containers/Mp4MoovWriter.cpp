@@ -94,6 +94,18 @@ void WriteTable(ByteWriter& out, const char (&type)[5], std::uint32_t entries,
     out.Close(box);
 }
 
+// The ctts of a track with composition offsets: the closed runs and the open one; version 1
+// (signed offsets) only when an offset is negative.
+void WriteCompositionOffsets(ByteWriter& out, const MP4MBOX_NODE& node) {
+    std::size_t box = out.Open(FourCC("ctts"));
+    out.U32(node.negativeOffsets ? 0x01000000u : 0u);
+    out.U32(node.cttsEntries + 1);
+    out.Bytes(node.ctts);
+    out.U32(node.cttsRunCount);
+    out.U32(static_cast<std::uint32_t>(node.cttsRunOffset));
+    out.Close(box);
+}
+
 // avcC payload built from the parameter sets (SPS first, then PPS).
 bool BuildAvcC(ByteWriter& out, const KvviRecord& kvvi) {
     if (kvvi.configs.size() < 2) return false;
@@ -304,6 +316,7 @@ bool WriteTrak(ByteWriter& out, const MP4MBOX_NODE& node, const TrackDescription
         AudioSampleEntry(out, description.kvrh.kvso);
     out.Close(stsd);
     WriteTable(out, "stts", sttsEntries, stts);
+    if (node.cttsRunCount > 0) WriteCompositionOffsets(out, node);
     std::size_t stsz = out.Open(FourCC("stsz"));
     FullHead(out, 0);
     out.U32(node.constantSampleSize);

@@ -169,6 +169,11 @@ void ParseSTBL(MediaFile& file, const BoxHeader& stbl, TRAKBOX& track) {
                 return ParseTable(file, box, track.stco, 4);
             case FourCC("stss"):
                 return ParseTable(file, box, track.stss, 4);
+            case FourCC("ctts"):
+                // A table that does not fit its box is left out: the pictures still decode,
+                // only in the order they are stored.
+                ParseTable(file, box, track.ctts, 8);
+                return true;
             default:
                 return true;
         }

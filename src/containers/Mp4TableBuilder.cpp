@@ -101,4 +101,26 @@ bool AddSample(MP4MBOX_NODE& node, std::uint32_t time, std::uint32_t size, std::
     return true;
 }
 
+bool AddCompositionOffset(MP4MBOX_NODE& node, std::int32_t offset) {
+    if (node.cttsRunCount > 0 && offset == node.cttsRunOffset) {
+        ++node.cttsRunCount;
+        return true;
+    }
+    if (node.cttsRunCount > 0) {
+        try {
+            AppendU32(node.ctts, node.cttsRunCount);
+            AppendU32(node.ctts, static_cast<std::uint32_t>(node.cttsRunOffset));
+        } catch (const std::bad_alloc&) {
+            Trace("AddCompositionOffset", __LINE__, "MP4MBOX_NODE CTTS grow failed. Count(%u)\n",
+                  node.cttsEntries);
+            return false;
+        }
+        ++node.cttsEntries;
+    }
+    node.cttsRunOffset = offset;
+    node.cttsRunCount = 1;
+    if (offset < 0) node.negativeOffsets = true;
+    return true;
+}
+
 }  // namespace kx

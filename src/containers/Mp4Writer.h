@@ -41,6 +41,13 @@ struct MP4MBOX_NODE {
     std::string stss;
     std::uint32_t stssEntries = 0;
     bool withSyncTable = false;
+    // Composition offsets (ctts) of a movie whose pictures are shown in another order than
+    // they are decoded: closed runs (sample_count, sample_offset) and the open run.
+    std::string ctts;
+    std::uint32_t cttsEntries = 0;
+    std::uint32_t cttsRunCount = 0;
+    std::int32_t cttsRunOffset = 0;
+    bool negativeOffsets = false;  // written as a version 1 table (signed offsets)
     std::uint64_t endOfPrevious = 0;
     std::uint32_t samplesAdded = 0;
     std::uint32_t firstSampleTime = 0;
@@ -54,6 +61,11 @@ void ReleaseNode(MP4MBOX_NODE& node);
 // table sizes would leave the 32-bit range of the format.
 bool AddSample(MP4MBOX_NODE& node, std::uint32_t time, std::uint32_t size, std::uint64_t offset,
                bool key, bool isVideo);
+
+// The composition offset of the sample just added (ms): called after each AddSample of a
+// track whose source has composition offsets, for every sample of it. False when the table
+// cannot grow.
+bool AddCompositionOffset(MP4MBOX_NODE& node, std::int32_t offset);
 
 // Seconds since 1904 for the creation and modification times; tests pass a fixed value.
 using MovieClock = std::uint64_t (*)();

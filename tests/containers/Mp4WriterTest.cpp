@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "MediaFixture.h"
@@ -474,6 +477,73 @@ TEST(Mp4Export, ForeignMovieRanges) {
         ASSERT_TRUE(file->Read(std::uint64_t(video.stss.box.pos) + 8, first, 4));
         EXPECT_EQ(GetU32(first), 1u) << "the first sample is a key frame";
     }
+}
+
+// Each video packet's presentation time less its decode time, in ms, in decode order, with
+// whether it is a key frame.
+struct PacketOrder {
+    std::vector<long> shownLater;
+    std::vector<bool> key;
+};
+
+PacketOrder ReadPacketOrder(const std::filesystem::path& movie) {
+    auto probe = test::RunProcess(
+        "/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                             "packet=pts_time,dts_time,flags", "-of", "csv=p=0", movie.string()});
+    PacketOrder order;
+    for (const std::string& line : test::OutputLines(probe.out)) {
+        double pts = 0, dts = 0;
+        char flags[8] = {};
+        if (std::sscanf(line.c_str(), "%lf,%lf,%7s", &pts, &dts, flags) != 3) continue;
+        order.shownLater.push_back(std::lround((pts - dts) * 1000));
+        order.key.push_back(flags[0] == 'K');
+    }
+    return order;
+}
+
+// A movie whose pictures are shown in another order than they are decoded (B-frames) keeps that
+// order when cut: every copied picture is shown as long after it is decoded as in the source.
+TEST(Mp4Export, PicturesShownOutOfDecodeOrderKeepTheirOrder) {
+    KX_REQUIRE_PEERS();
+    test::TempDir dir;
+    const auto source = dir / "bframes.mp4";
+    ASSERT_EQ(test::RunProcess("/usr/bin/ffmpeg", {"-nostdin",
+                                                   "-v",
+                                                   "error",
+                                                   "-f",
+                                                   "lavfi",
+                                                   "-i",
+                                                   "testsrc=size=64x48:rate=30",
+                                                   "-t",
+                                                   "4",
+                                                   "-c:v",
+                                                   "libx264",
+                                                   "-bf",
+                                                   "2",
+                                                   "-g",
+                                                   "30",
+                                                   "-sc_threshold",
+                                                   "0",
+                                                   "-video_track_timescale",
+                                                   "1000",
+                                                   source.string()})
+                  .exitCode,
+              0);
+    const PacketOrder original = ReadPacketOrder(source);
+    ASSERT_EQ(original.shownLater.size(), 120u);
+    ASSERT_NE(std::count(original.shownLater.begin(), original.shownLater.end(), 0L), 120)
+        << "the source has no B-frames";
+    const auto out = dir / "out.mp4";
+    ExportResult result = RunExport(source, out, 1, 2, false);
+    ASSERT_EQ(result.ok, 1);
+    ASSERT_EQ(result.videoSamples, 60);
+    EXPECT_EQ(test::PeerDecodeErrors(out), "");
+    const PacketOrder clip = ReadPacketOrder(out);
+    ASSERT_EQ(clip.shownLater.size(), 60u);
+    // The clip starts at the key frame of 1 s, the 31st packet of the source.
+    ASSERT_TRUE(original.key[30]);
+    for (std::size_t i = 0; i < clip.shownLater.size(); ++i)
+        EXPECT_NEAR(clip.shownLater[i], original.shownLater[30 + i], 1) << "packet " << i;
 }
 
 }  // namespace
