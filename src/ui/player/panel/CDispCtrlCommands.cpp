@@ -1,6 +1,5 @@
 // The player panel's commands: the strip's buttons, the speed menu and the half-speed overlay
-// (one speed state), and
-// capturing and printing the pictures shown.
+// (one speed state), and capturing and printing the pictures shown.
 #include <QApplication>
 #include <QPrinter>
 
