@@ -92,8 +92,12 @@ void CMainFrame::BringToFront() {
 
 void CMainFrame::RestoreGeometry() {
     const ViewerSettings& settings = context_.settings;
-    int width = settings.ReadInt(kKeyWindowWidth, 0);
-    int height = settings.ReadInt(kKeyWindowHeight, 0);
+    const int scale = context_.scale;
+    // Files written before the scale was kept hold sizes of the scale they are read at.
+    int saved = settings.ReadInt(kKeyLayoutScale, scale);
+    if (saved < 1 || saved > kMaxLayoutScale) saved = scale;
+    int width = RescaledLength(settings.ReadInt(kKeyWindowWidth, 0), saved, scale);
+    int height = RescaledLength(settings.ReadInt(kKeyWindowHeight, 0), saved, scale);
     QSize minimum = MinimumFrameSize();
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && width >= minimum.width() && height >= minimum.height()) {
@@ -104,10 +108,17 @@ void CMainFrame::RestoreGeometry() {
         move(area.center() - rect().center());
     }
     startMaximized_ = settings.ReadInt(kKeyWindowMaximized, 0) == 1;
+
+    LayoutState state = view_->layoutState();
     int left = settings.ReadInt(kKeyLeftWidth, -1);
-    if (left >= 0) view_->SetLeftWidth(left);
+    if (left >= 0) state.leftWidth = RescaledLength(left, saved, scale);
     int split = settings.ReadInt(kKeySplitY, -1);
-    if (split >= TopHeight(context_.scale)) view_->SetSplitY(split);
+    if (split >= 0) state.splitY = RescaledLength(split, saved, scale);
+    const QSize shown =
+        startMaximized_ && screen ? screen->availableGeometry().size().expandedTo(minimum) : size();
+    FitRestoredLayout(state, shown);
+    view_->SetLeftWidth(state.leftWidth);
+    view_->SetSplitY(state.splitY);
 }
 
 void CMainFrame::SaveGeometry() const {
@@ -120,6 +131,7 @@ void CMainFrame::SaveGeometry() const {
     settings.WriteInt(kKeyWindowMaximized, isMaximized() ? 1 : 0);
     settings.WriteInt(kKeyLeftWidth, view_->layoutState().leftWidth);
     settings.WriteInt(kKeySplitY, view_->layoutState().splitY);
+    settings.WriteInt(kKeyLayoutScale, context_.scale);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

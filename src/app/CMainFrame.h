@@ -21,6 +21,8 @@ inline constexpr const char* kKeyWindowHeight = "window_height";
 inline constexpr const char* kKeyWindowMaximized = "window_maximized";
 inline constexpr const char* kKeyLeftWidth = "left_width";
 inline constexpr const char* kKeySplitY = "split_y";
+// The display scale the sizes above were saved at: a start at another scale converts them.
+inline constexpr const char* kKeyLayoutScale = "layout_scale";
 
 // How long the window system may take to maximise the frame before the frame does it itself.
 inline constexpr int kMaximizeSettleMs = 150;
@@ -38,8 +40,9 @@ class CMainFrame : public QMainWindow {
 
     // Restores a minimised frame, or shows it and its map panel; makes it the active window.
     void BringToFront();
-    // Size, maximised state, left width and split y from setup.ini (when present and sane),
-    // and back.
+    // Size, maximised state, left width and split y from setup.ini (when present and sane,
+    // converted from the scale they were saved at and kept within the layout's minimums), and
+    // back.
     void RestoreGeometry();
     void SaveGeometry() const;
     // Whether the next show should maximise (the remembered state).

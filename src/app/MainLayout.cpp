@@ -43,6 +43,19 @@ MainLayout ComputeMainLayout(const LayoutState& state, QSize view) {
     return layout;
 }
 
+int RescaledLength(int length, int savedScale, int scale) {
+    if (savedScale <= 0) return length;
+    return static_cast<int>(static_cast<long long>(length) * scale / savedScale);
+}
+
+void FitRestoredLayout(LayoutState& state, QSize view) {
+    const int s = state.scale, b = state.border;
+    state.leftWidth = std::max(state.leftWidth, MinLeftWidth(s));
+    const int highest = b + TopHeight(s) + kMinFileListHeight * s + GpsInfoHeight(s);
+    const int lowest = view.height() - (b + kPanelGap) - kPanelGap - kMinMapHeight * s;
+    state.splitY = std::max(std::min(state.splitY, lowest), highest);
+}
+
 int LeftWidthForPointer(int x) { return std::max(0, x); }
 
 int SplitYForPointer(int y, int scale, int border) {

@@ -16,7 +16,9 @@
 #include "base/LanguageTable.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "skin/SkinTestSupport.h"
+#include "ui/library/CFileListDlg.h"
 #include "ui/skin/CKvnBut.h"
+#include "ui/skin/CKvnListCtrl.h"
 #include "ui/skin/SkinPaint.h"
 
 namespace kx {
@@ -309,6 +311,50 @@ TEST(MainFrameTest, WindowGeometryIsRememberedForTheNextStart) {
     CMainFrame small(context);
     small.RestoreGeometry();
     EXPECT_EQ(small.width(), 960);
+}
+
+// A layout saved at one display scale comes back at another in the same proportions, and a
+// remembered layout never leaves the file list without rows, its buttons without their text or
+// the map without a picture.
+TEST(MainFrameTest, TheRememberedLayoutFollowsTheDisplayScaleWithinItsMinimums) {
+    struct Case {
+        const char* name;
+        int savedScale, scale, left, split, restoredLeft, restoredSplit;
+    };
+    const Case cases[] = {
+        {"scale 1 then 2", 1, 2, 250, 500, 500, 1000},
+        {"scale 2 then 1", 2, 1, 448, 1024, 224, 512},
+        {"narrow and high", 1, 1, 40, 150, 224, 6 + 98 + 180 + 75},
+        {"map squashed", 1, 1, 224, 670, 224, 686 - 12 - 6 - 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture fixture({"cardA"}, c.savedScale);
+        fixture.View().SetLeftWidth(c.left);
+        fixture.View().SetSplitY(c.split);
+        fixture.Frame().close();
+
+        test::DisplayScaleForTest display(c.scale);
+        MainViewContext context{*fixture.cards, fixture.settings, c.scale, "1.05"};
+        CMainFrame next(context);
+        next.RestoreGeometry();
+        next.show();
+        MainWindowFixture::Process();
+        CMainView& view = *next.view();
+        EXPECT_EQ(view.layoutState().leftWidth, c.restoredLeft);
+        EXPECT_EQ(view.layoutState().splitY, c.restoredSplit);
+
+        auto* list = static_cast<CFileListDlg*>(Panel(view, "CFileListDlg"));
+        const int rows = list->listCtrl()->viewport()->height() / skin::ListRowHeight(c.scale);
+        EXPECT_GE(rows, 3);
+        for (CKvnTextBut* button : {list->copyButton(), list->deleteButton()})
+            EXPECT_GE(button->width(), button->MeasuredWidth()) << button->text().toStdString();
+        for (int which = 0; which < kFilterCount; ++which) {
+            const CKvnImgBut* filter = list->filterButton(which);
+            if (filter->isVisible()) EXPECT_TRUE(list->rect().contains(filter->geometry()));
+        }
+        EXPECT_GE(Panel(view, "CGpsMapDlg")->height(), kMinMapHeight * c.scale);
+    }
 }
 
 TEST(MainFrameTest, TitleBarButtonsStandFromTheRightAndMaximise) {

@@ -417,14 +417,16 @@ TEST(ControlPanelTest, SpeedMenuByKeyboardAndSlowMotion) {
     postMsg(f.panel.get(), Msg::MenuCommand, 0, 40003);
     QApplication::processEvents();
 
-    f.panel->slowMotion().click();  // slow motion: 0.5x, the menu out of reach
-    ASSERT_TRUE(PanelFixture::Spin([&] { return !speed.isEnabled(); }));
+    f.panel->slowMotion().click();  // the half-speed overlay: 0.5X, shown on the button too
+    ASSERT_TRUE(PanelFixture::Spin([&] { return f.panel->speedIndex() == 0; }));
     EXPECT_EQ(f.panel->player().player().speed(), 0);
     EXPECT_TRUE(f.panel->slowMotion().isChecked());
-    f.panel->slowMotion().click();
-    ASSERT_TRUE(PanelFixture::Spin([&] { return speed.isEnabled(); }));
-    EXPECT_EQ(f.panel->player().player().speed(), 2);
-    EXPECT_EQ(Name(&speed), " 2 X");
+    EXPECT_TRUE(speed.isEnabled());
+    EXPECT_EQ(Name(&speed), "0.5X");
+    f.panel->slowMotion().click();  // and off again: normal speed
+    ASSERT_TRUE(PanelFixture::Spin([&] { return f.panel->speedIndex() == 1; }));
+    EXPECT_EQ(f.panel->player().player().speed(), 1);
+    EXPECT_EQ(Name(&speed), " 1 X");
 }
 
 TEST(ControlPanelTest, ButtonsAreNamedByTheirTipsAndFullScreenFollowsEscape) {

@@ -4,11 +4,14 @@ the file system or an independent tool. One screenshot per step lands in the out
 a failing step names itself and its screenshot.
 
 walk.py --viewer BIN --card DIR --out DIR --home DIR
-        [--screen-only | --format-devices LIST --format-image FILE]
+        [--screen-only | --restart-from HOME | --format-devices LIST --format-image FILE]
+  --restart-from: start with the setup.ini another screen's walk left in HOME and check the
+  layout it restores.
 """
 import argparse
 import configparser
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -47,14 +50,35 @@ class Walk:
 
     # ---- the viewer ----
 
+    def setup_ini(self, home=None):
+        return os.path.join(home or self.args.home, "Documents/KX-TMQ4/setup.ini")
+
+    def read_setup(self, home=None):
+        """The [setup] keys of a setup.ini as a dict."""
+        values = {}
+        with open(self.setup_ini(home), encoding="utf-8") as ini:
+            for line in ini:
+                name, sep, value = line.strip().partition("=")
+                if sep:
+                    values[name.strip()] = value.strip()
+        return values
+
     def prepare_home(self):
         """The private home a desktop gives a user: documents, pictures and videos folders, and
-        a setup.ini whose map takes its tiles from the walk's own server."""
+        a setup.ini whose map takes its tiles from the walk's own server (for a restart, the
+        setup.ini the other walk left, with only the tile address changed)."""
         for folder in ("Documents/KX-TMQ4", "Pictures", "Videos"):
             os.makedirs(os.path.join(self.args.home, folder), exist_ok=True)
         self.tiles = TileServer()
-        with open(os.path.join(self.args.home, "Documents/KX-TMQ4/setup.ini"), "w") as ini:
-            ini.write(f"[setup]\nmap_tile_url={self.tiles.url}\n")
+        lines = ["[setup]"]
+        if self.args.restart_from:
+            shutil.copy(self.setup_ini(self.args.restart_from), self.setup_ini())
+            with open(self.setup_ini(), encoding="utf-8") as ini:
+                lines = [line.rstrip("\n") for line in ini
+                         if not line.startswith("map_tile_url=")]
+        lines.insert(1, f"map_tile_url={self.tiles.url}")
+        with open(self.setup_ini(), "w", encoding="utf-8") as ini:
+            ini.write("\n".join(lines) + "\n")
 
     def guide_shot(self, name, rect):
         return self.screen.window_shot(rect, os.path.join(self.out, "guide", name + ".png"))
@@ -214,6 +238,7 @@ class Walk:
         key(*(["Down"] * (index + 1)), "Return")
         wait_for(f"the speed button to read {label}",
                  lambda: self.speed_button().name.replace(" ", "") == label, 5)
+        self.strip_without_overlaps()
 
     def speed_4x_and_back(self):
         # At 4X the rest of a recording plays in a quarter of its time and the viewer goes on
@@ -242,6 +267,17 @@ class Walk:
         cal = find(self.panel("CTimeLineDlg"), "filler", "CKvnCalendar")
         self.guide_shot("file-list-and-calendar",
                         union(extents(self.panel("CFileListDlg")), extents(cal)))
+
+    def strip_without_overlaps(self):
+        """The control strip's buttons (the speed button among them) never cover each other."""
+        buttons = [b for b in find_all(self.panel("CDispCtrlDlg"), "push button", depth=0)
+                   if is_showing(b)]
+        places = [(b.name, extents(b)) for b in buttons]
+        for i, (name, (x, y, w, h)) in enumerate(places):
+            for other, (ox, oy, ow, oh) in places[i + 1:]:
+                if x < ox + ow and ox < x + w and y < oy + oh and oy < y + h:
+                    raise StepFailed(f"the strip's buttons '{name}' {w}x{h}+{x}+{y} and "
+                                     f"'{other}' {ow}x{oh}+{ox}+{oy} overlap")
 
     def main_window_shot(self):
         """The main window playing the pair, with the car on the map (its tiles from the walk's
@@ -522,12 +558,62 @@ class Walk:
                 walk(node, 0)
         return "\n".join(lines)
 
+    def close_viewer(self):
+        """Ends the viewer with the title bar's Close button, as a person does: it keeps its
+        layout in setup.ini for the next start."""
+        click(find(self.panel("CTitleBar"), "push button", "Close", depth=0))
+        try:
+            self.viewer.wait(20)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("the viewer did not end after Close") from None
+        kept = self.read_setup()
+        missing = [k for k in ("left_width", "split_y", "layout_scale") if k not in kept]
+        if missing:
+            raise StepFailed(f"setup.ini lacks {missing} after Close: {kept}")
+
+    def restored_layout(self):
+        """A start on a screen of the other display scale with the settings the last start
+        left: the left column keeps its proportion (never below its initial width), the list
+        shows its rows, the file list's controls lie whole in their panel, the map keeps its
+        picture and the strip's buttons do not overlap."""
+        self.wait_for_list()
+        scale = 2 if self.screen.size[1] >= 1440 else 1
+        saved = self.read_setup(self.args.restart_from)
+        saved_scale = int(saved.get("layout_scale", scale))
+        want = max(224 * scale, int(saved["left_width"]) * scale // saved_scale)
+        px, py, pw, ph = extents(self.panel("CFileListDlg"))
+        if pw != want:
+            raise StepFailed(f"the left column is {pw} wide, not {want} (saved "
+                             f"{saved['left_width']} at scale {saved_scale}, now scale {scale})")
+        rows = [c for c in find_all(self.list_tree(), "table cell") if self.in_view(c)]
+        if len(rows) < 3:
+            raise StepFailed(f"the file list shows {len(rows)} rows")
+        for node in find_all(self.panel("CFileListDlg"), depth=0):
+            if node.getRoleName() not in ("push button", "check box") or not is_showing(node):
+                continue
+            x, y, w, h = extents(node)
+            if w <= 0 or x < px or y < py or x + w > px + pw or y + h > py + ph:
+                raise StepFailed(f"'{node.name}' {w}x{h}+{x}+{y} is cut off by its panel "
+                                 f"{pw}x{ph}+{px}+{py}")
+        map_height = extents(self.panel("CGpsMapDlg"))[3]
+        if map_height < 100 * scale:
+            raise StepFailed(f"the map panel is {map_height} high")
+        self.strip_without_overlaps()
+
     def run_screen(self):
-        """The main window alone on this screen: the list, then the pair playing with the map."""
+        """The main window alone on this screen: the list, then the pair playing with the map;
+        then Close, which keeps the layout for a restart."""
         self.start_viewer()
         self.step("01-list", self.wait_for_list)
         self.step("02-playing-with-map", lambda: (self.play_row(GPS_FRONT),
                                                   self.main_window_shot()))
+        self.step("03-close", self.close_viewer)
+
+    def run_restart(self):
+        """The viewer started again on this screen with another screen's settings."""
+        self.start_viewer()
+        self.step("01-restart-at-other-scale", self.restored_layout)
+        self.step("02-close", self.close_viewer)
 
     def run_all(self):
         self.start_viewer()
@@ -543,6 +629,7 @@ class Walk:
         self.step("10-delete-checked", self.delete_checked)
         self.step("11-settings-volume", self.settings_volume)
         self.step("12-format-card", self.format_card)
+        self.step("13-close", self.close_viewer)
 
 
 def main():
@@ -554,11 +641,17 @@ def main():
     parser.add_argument("--format-devices")
     parser.add_argument("--format-image")
     parser.add_argument("--screen-only", action="store_true")
+    parser.add_argument("--restart-from")
     args = parser.parse_args()
     walk = Walk(args)
     started = time.monotonic()
     try:
-        walk.run_screen() if args.screen_only else walk.run_all()
+        if args.restart_from:
+            walk.run_restart()
+        elif args.screen_only:
+            walk.run_screen()
+        else:
+            walk.run_all()
     except StepFailed as error:
         print(f"walk: FAIL: {error}", file=sys.stderr, flush=True)
         return 1

@@ -1,5 +1,5 @@
-// The player panel's commands: the strip's buttons, the speed menu and slow motion, and
-// capturing and printing the pictures shown.
+// The player panel's commands: the strip's buttons, the speed menu and the half-speed overlay
+// (one speed state), and capturing and printing the pictures shown.
 #include <QApplication>
 #include <QPrinter>
 
@@ -11,6 +11,7 @@
 #include "ui/player/panel/FrameOutput.h"
 #include "ui/player/panel/PanelStrip.h"
 #include "ui/player/view/CDispWnd.h"
+#include "ui/skin/CDispBut.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnMenu.h"
 #include "ui/skin/CKvnTimeBar.h"
@@ -135,18 +136,13 @@ void CDispCtrlDlg::OpenSpeedMenu() {
     speedMenu_->Show(below);
 }
 
-void CDispCtrlDlg::ChooseSpeed(int index) {
-    speedButton_->SetText(QString::fromLatin1(kSpeedLabels[index]));
-    if (index != speedIndex_) {
-        player_->SetSpeed(index);
-        speedIndex_ = index;
-    }
-}
-
-void CDispCtrlDlg::OnSlowMotion(bool on) {
-    slowMotionOn_ = on;
-    speedButton_->setEnabled(!on && mode_ != -1);
-    player_->SetSpeed(on ? kSlowSpeed : speedIndex_);
+void CDispCtrlDlg::SetSpeedIndex(int index) {
+    speedIndex_ = index;
+    player_->SetSpeed(index);
+    // The strip's layout owns the button's place; a new text must not widen it.
+    KeepPlace(speedButton_,
+              [&] { speedButton_->SetText(QString::fromLatin1(kSpeedLabels[index])); });
+    slowMotion_->SetState(index == kSlowSpeed);
 }
 
 void CDispCtrlDlg::OnMenuCommand(std::intptr_t wParam, std::intptr_t lParam) {
@@ -155,7 +151,7 @@ void CDispCtrlDlg::OnMenuCommand(std::intptr_t wParam, std::intptr_t lParam) {
         if (mode == mode_) return;
         if (mode_ == -1) {
             Button(static_cast<int>(Msg::CommandFullScreen))->setEnabled(true);
-            speedButton_->setEnabled(!slowMotionOn_);
+            speedButton_->setEnabled(true);
         }
         mode_ = mode;
         // The swap button becomes a toggle whose lit image tells that the rear is the large one.
@@ -167,13 +163,11 @@ void CDispCtrlDlg::OnMenuCommand(std::intptr_t wParam, std::intptr_t lParam) {
         if (stretched_) Relayout();
         return;
     }
-    if (wParam == -1) {
-        // The slow-motion toggle; the speed menu closing without a choice counts as state 0.
-        OnSlowMotion(lParam == 1);
-        return;
-    }
+    // wParam -1: the speed menu closed without a choice (the speed stays), or the half-speed
+    // overlay's notice, whose click has already set the speed.
+    if (wParam == -1) return;
     const std::intptr_t index = lParam - static_cast<int>(Msg::CommandSpeedItemBase);
-    if (index >= 0 && index < 4) ChooseSpeed(static_cast<int>(index));
+    if (index >= 0 && index < kSpeedCount) SetSpeedIndex(static_cast<int>(index));
 }
 
 // ---- capture and print ----

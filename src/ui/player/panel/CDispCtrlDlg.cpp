@@ -36,6 +36,9 @@ CDispCtrlDlg::CDispCtrlDlg(ViewerSettings& settings, QObject* view, int scale,
     slowMotion_ = new CDispBut(this, this);
     slowMotion_->setAccessibleName(QString::fromLatin1(kSpeedLabels[kSlowSpeed]));
     slowMotion_->hide();
+    // The overlay switches between half and normal speed, the same state the speed menu sets.
+    connect(slowMotion_, &QAbstractButton::clicked, this,
+            [this](bool on) { SetSpeedIndex(on ? kSlowSpeed : kNormalSpeed); });
 
     loadingTimer_.setInterval(kLoadingIntervalMs);
     connect(&loadingTimer_, &QTimer::timeout, this, [this] {
@@ -134,8 +137,8 @@ void CDispCtrlDlg::Close(std::intptr_t) {
     mode_ = -1;
     player_->hide();
     slowMotion_->hide();
-    speedButton_->SetText(QString::fromLatin1(kSpeedLabels[1]));
-    speedIndex_ = 1;
+    // Stopped means normal speed again, shown and played.
+    SetSpeedIndex(kNormalSpeed);
     pipPosition_ = 1;
     SetSwapped(false);
     SetRearPresent(false);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "player/RecordingSession.h"
+#include "player/SyncPlayer.h"
 #include "player/WaveOut.h"
 #include "ui/player/panel/MainViewPorts.h"
 #include "ui/player/panel/PanelDialogs.h"
@@ -103,8 +104,9 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     void UpdateStretchButton();
     void OpenSpeedMenu();
     void OnMenuCommand(std::intptr_t wParam, std::intptr_t lParam);
-    void OnSlowMotion(bool on);
-    void ChooseSpeed(int index);
+    // The one speed state (0.5X ... 4X): what the player plays, the speed button reads and the
+    // half-speed overlay shows lit at 0.5X.
+    void SetSpeedIndex(int index);
     void ApplyFlip();
     void StartLoading();
     void StopLoading();
@@ -133,8 +135,7 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     bool rearPresent_ = false;
     bool rearRequested_ = false;
     int startOffset_ = 0;
-    int speedIndex_ = 1;
-    bool slowMotionOn_ = false;
+    int speedIndex_ = kNormalSpeed;
     bool fullScreen_ = false;
     int flip_ = 0;
     bool stretched_ = false;

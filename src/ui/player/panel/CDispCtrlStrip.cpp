@@ -35,7 +35,7 @@ void CDispCtrlDlg::CreateStrip() {
         AddButton(static_cast<int>(spec.id), spec.image, spec.tooltip);
     speedButton_ = new CKvnTextBut(this);
     speedButton_->setCheckable(false);
-    speedButton_->SetText(QString::fromLatin1(kSpeedLabels[1]));
+    speedButton_->SetText(QString::fromLatin1(kSpeedLabels[kNormalSpeed]));
     connect(speedButton_, &QAbstractButton::clicked, this,
             [this] { OnCommand(static_cast<int>(Msg::CommandSpeedMenu)); });
     speedMenu_ = new CKvnMenu(this, 4, static_cast<int>(Msg::CommandSpeedItemBase), this);
