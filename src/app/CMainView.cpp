@@ -13,6 +13,7 @@
 #include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
+#include "platform/Trace.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/PlayRequestEvent.h"
 #include "ui/camera/CSetDevDlg.h"
@@ -368,6 +369,7 @@ void CMainView::OnFullView(int which, bool resetButton) {
 
 bool CMainView::PlayNext() {
     bool started = fileListPort_->PlayNext();
+    chain_.NextRequested(started);
     ViewerPlayChange().SetBusy(started);
     return started;
 }
@@ -378,23 +380,36 @@ void CMainView::ClearPlayback() {
     timelinePort_->Clear();
 }
 
+void CMainView::TellSkipped() {
+    const std::vector<std::string> skipped = chain_.Stopped();
+    if (!skipped.empty()) playerPort_->TellSkipped(skipped);
+}
+
+void CMainView::EndOfRun() {
+    if (playerPort_->PlayerMode() == 0) {
+        // A prepared recording stays; it only stops showing itself as playing.
+        if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
+    } else {
+        ClearPlayback();
+        fileListPort_->ForgetPlayingRow();
+    }
+    TellSkipped();
+}
+
 void CMainView::OnPlayRequest(const PlayRequest& request) {
     bool nextStarted = false;
     switch (request.kind) {
         case PlayRequest::Kind::Next:
             nextStarted = PlayNext();
-            if (nextStarted) break;
-            if (playerPort_->PlayerMode() == 0) {
-                // A prepared recording stays; it only stops showing itself as playing.
-                if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
-            } else {
-                ClearPlayback();
-                fileListPort_->ForgetPlayingRow();
-            }
+            if (!nextStarted) EndOfRun();
+            break;
+        case PlayRequest::Kind::Unplayable:
+            nextStarted = SkipUnplayable();
             break;
         case PlayRequest::Kind::Close:
             ClearPlayback();
             if (request.forgetPlayingRow) fileListPort_->ForgetPlayingRow();
+            TellSkipped();
             break;
         case PlayRequest::Kind::Pause:
             if (playerPort_->ShowsPlaying()) playerPort_->TogglePlay();
@@ -404,6 +419,12 @@ void CMainView::OnPlayRequest(const PlayRequest& request) {
             ViewerPlayChange().SetBusy(false);
             break;
         case PlayRequest::Kind::Play:
+            if (request.options.continuing && !chain_.TakeContinuation()) {
+                // Stopped since Play next asked for it: it does not play. With nothing loaded
+                // no play change is on its way any more.
+                if (!playerPort_->HasRecording()) ViewerPlayChange().SetBusy(false);
+                break;
+            }
             nextStarted = OpenListed(request);
             break;
     }
@@ -419,9 +440,21 @@ bool CMainView::OpenListed(const PlayRequest& request) {
         ViewerPlayChange().SetBusy(false);
         return false;
     }
+    chain_.Opening(entry->name, request.options.continuing);
     toolBar_->SetFileName(QString::fromStdString(entry->name));
     if (playerPort_->Open(*entry, request.options)) return false;
-    return PlayNext();
+    return SkipUnplayable();
+}
+
+bool CMainView::SkipUnplayable() {
+    if (chain_.Unplayable())
+        Trace("CMainView::PlayNext", __LINE__, "%s cannot be played: Play next skipped it\n",
+              chain_.current().c_str());
+    if (PlayNext()) return true;
+    ClearPlayback();
+    fileListPort_->ForgetPlayingRow();
+    TellSkipped();
+    return false;
 }
 
 void CMainView::OnCardChanged(int action, int form) {
@@ -429,7 +462,13 @@ void CMainView::OnCardChanged(int action, int form) {
                                            context_.settings.recordFolder());
     if (steps.recordFolder) context_.settings.SetRecordFolder(*steps.recordFolder);
     if (steps.resetAndRescan) {
+        if (playerPort_->HasRecording())
+            Trace("CMainView::OnCardChanged", __LINE__,
+                  "the card changed while %s was loaded: playback stopped, %s is listed anew\n",
+                  toolBar_->fileName().toUtf8().constData(),
+                  context_.settings.recordFolder().c_str());
         ClearPlayback();
+        TellSkipped();
         fileListPort_->Rescan();
     }
     if (steps.refreshToolBar) {

@@ -9,6 +9,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/MainLayout.h"
+#include "app/PlayChain.h"
 #include "ui/camera/CSetDevDlg.h"
 #include "ui/player/panel/MainViewPorts.h"
 
@@ -108,11 +109,18 @@ class CMainView : public QWidget {
     void OnPlayRequest(const PlayRequest& request);
     // Opens a listed entry; true when the next recording started instead of it.
     bool OpenListed(const PlayRequest& request);
+    // The recording being opened cannot be played: the next one, or a stop; true when the
+    // next one started.
+    bool SkipUnplayable();
+    // The play ended without a next recording.
+    void EndOfRun();
     void OnCardChanged(int action, int form);
     void OpenAbout();
     void OpenCameraSettings();
     bool PlayNext();
     void ClearPlayback();
+    // The play stopped: the recordings Play next skipped are told in one message.
+    void TellSkipped();
     QList<QWidget*> FullViewHidden(int which) const;
 
     MainViewContext context_;
@@ -129,6 +137,7 @@ class CMainView : public QWidget {
     FileListPort* fileListPort_;
     PlayerPort* playerPort_;
     TimelinePort* timelinePort_;
+    PlayChain chain_;
     bool videoFull_ = false;
     bool mapFull_ = false;
     bool maximizedForFullView_ = false;

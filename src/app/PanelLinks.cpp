@@ -69,6 +69,7 @@ class TimelineFeedOf final : public TimelineFeed {
         timeline_.RecordingStarted(entry, date, hour, startMinute, startSecond, withGraph);
     }
     void Position(std::int64_t ms) override { timeline_.Position(ms); }
+    void RecordingClosed() override { timeline_.Clear(); }
 
   private:
     CTimeLineDlg& timeline_;

@@ -59,9 +59,15 @@ void AudioPlayback::AudStart() {
     std::lock_guard lock(audioMutex_);
     if (open_) return;
     open_ = device_.Open(format_, [this] { queue_.PopDone(); });
-    // Tag and text are fixed texts of the trace log that support searches for; "winmm" stands
-    // for the sound device (WaveOut), which failed to open, whatever its backend.
-    if (!open_) Trace("CDispWnd::AudStart", __LINE__, "winmm audio open failed.\n");
+    // Without a sound device every recording would repeat the line: the player, which lives
+    // as long as the viewer, writes it once.
+    if (!open_ && !openFailureTraced_) {
+        openFailureTraced_ = true;
+        Trace("AudioPlayback::AudStart", __LINE__,
+              "the sound output could not be opened for %d channels at %d Hz: recordings play "
+              "without sound (written once)\n",
+              format_.channels, format_.sampleRate);
+    }
 }
 
 void AudioPlayback::AudStop() {
@@ -77,9 +83,8 @@ void AudioPlayback::AudStop() {
 void AudioPlayback::Queue(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> block(data, data + size);
     if (!device_.Write(block.data(), block.size())) {
-        // A fixed trace text (see AudStart): the sound device refused the block (WaveOut::Write).
-        Trace("CDispWnd::AudPlay", __LINE__, "waveOutPrepareHeader or waveOutWrite Error (0x%0x)\n",
-              1u);
+        Trace("AudioPlayback::Queue", __LINE__,
+              "the sound output refused %zu bytes of sound: they are left out\n", block.size());
         return;
     }
     queue_.Push(std::move(block));

@@ -47,6 +47,7 @@ class AudioPlayback {
     CWaveQ queue_;
     std::mutex audioMutex_;
     bool open_ = false;
+    bool openFailureTraced_ = false;  // guarded by audioMutex_
     bool present_ = false;
     bool pcm_ = false;
     WaveFormat format_;

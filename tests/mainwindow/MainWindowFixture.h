@@ -49,6 +49,11 @@ class RecordingPanels : public FileListPort, public PlayerPort, public TimelineP
                         std::to_string(options.startTime));
         return openSucceeds;
     }
+    void TellSkipped(const std::vector<std::string>& names) override {
+        std::string call = "skipped:";
+        for (const std::string& name : names) call += " " + name;
+        calls.push_back(call);
+    }
     void StopAndClear() override { calls.push_back("stop"); }
     void TogglePlay() override {
         calls.push_back("toggle");

@@ -9,6 +9,7 @@
 #include "app/PlayChange.h"
 #include "demo/DemoCard.h"
 #include "library/FileEntry.h"
+#include "mainwindow/DemoCardViewer.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "ui/library/CFileListDlg.h"
 #include "ui/map/CGpsInfoDlg.h"
@@ -86,6 +87,60 @@ TEST(PanelLinksTest, APlayingRecordingFeedsTheTimelineGraphAndGpsPanels) {
     EXPECT_EQ(view.gpsInfoDlg()->latitudeText().toStdString(), emptyLatitude.toStdString());
     EXPECT_EQ(view.gpsInfoDlg()->longitudeText().toStdString(),
               CGpsInfoDlg(1, nullptr).longitudeText().toStdString());
+}
+
+// The timeline's rows as they show a recording, or nothing.
+struct TimelineShows {
+    std::int32_t date;
+    int hour, minute, filledCells;
+    std::int32_t calendarDate;
+    bool operator==(const TimelineShows&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TimelineShows& shows) {
+    return out << shows.date << " " << shows.hour << ":" << shows.minute << " cells "
+               << shows.filledCells << " calendar " << shows.calendarDate;
+}
+
+TimelineShows ShownBy(const CTimeLineDlg& timeline) {
+    const CKvnTimeLine& line = *timeline.timeLine();
+    return {line.shownDate(), line.currentHour(), line.currentMinute(), line.filledCells(),
+            timeline.calendar()->selectedDate()};
+}
+
+TEST(PanelLinksTest, TheTimelineFollowsPlayNextIntoTheNextDayAndEmptiesOnStop) {
+    test::DemoCardViewer viewer;
+    CTimeLineDlg& timeline = *viewer.timeline;
+    viewer.Activate("20261209_174500_MF");
+    ASSERT_TRUE(viewer.WaitPlaying("20261209_174500_MF"));
+    EXPECT_EQ(ShownBy(timeline), (TimelineShows{20261209, 17, 45, 2, 20261209}));
+
+    // The recording ends; Play next moves to the first front recording of the next day.
+    ASSERT_TRUE(viewer.WaitPlaying("20261210_073000_NF"));
+    EXPECT_EQ(ShownBy(timeline), (TimelineShows{20261210, 7, 30, 2, 20261210}));
+
+    // Stop: the seconds row empties with its labels, and no minute is marked as playing.
+    viewer.control->Button(static_cast<int>(Msg::CommandStop))->click();
+    MainWindowFixture::Process();
+    EXPECT_EQ(timeline.timeLine()->filledCells(), 0);
+    EXPECT_EQ(timeline.timeLine()->currentCell(), -1);
+    EXPECT_EQ(timeline.timeLine()->currentMinute(), -1);
+    EXPECT_EQ(timeline.timeLine()->RecordingLabel(0), QString());
+    EXPECT_TRUE(viewer.warnings().empty());
+}
+
+TEST(PanelLinksTest, ACardPulledWhilePlayingEmptiesTheTimelinesSecondsRow) {
+    test::DemoCardViewer viewer({}, /*watch=*/true);
+    viewer.Activate("20261209_081500_NF");
+    ASSERT_TRUE(viewer.WaitPlaying("20261209_081500_NF"));
+    ASSERT_GT(viewer.timeline->timeLine()->filledCells(), 0);
+    std::filesystem::remove_all(viewer.fixture.Volume("cardA"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return viewer.timeline->timeLine()->filledCells() == 0 && !viewer.control->started();
+        },
+        10000));
+    EXPECT_EQ(viewer.timeline->timeLine()->RecordingLabel(0), QString());
 }
 
 }  // namespace

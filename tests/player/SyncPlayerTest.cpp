@@ -257,7 +257,8 @@ TEST(SyncPlayerWithoutSound, PlaysSilentlyAndTracesTheDevice) {
     EXPECT_GE(player.framesShown(0), 25);
     EXPECT_EQ(player.audioBlocksQueued(), 0);
     player.StopPlay();
-    EXPECT_NE(test::ReadFileBytes(dir / "trace_sd.txt").find(")] winmm audio open failed.\n"),
+    EXPECT_NE(test::ReadFileBytes(dir / "trace_sd.txt")
+                  .find(")] the sound output could not be opened for "),
               std::string::npos);
     TraceStart({}, "1.05");
 }

@@ -194,7 +194,8 @@ TEST_F(SetDataTest, LongerFilesAreCutToTheBuffer) {
     std::vector<std::uint8_t> buffer(8, 0xEE);
     EXPECT_EQ(SetData(dir / "long.3gf", buffer), 7u);
     EXPECT_EQ(buffer[7], 0);
-    EXPECT_NE(Traced().find("long.3gf file cut to 7 bytes"), std::string::npos);
+    EXPECT_NE(Traced().find("long.3gf: the sensor file is longer than its buffer, cut to 7 bytes"),
+              std::string::npos);
 
     // Exactly the room: not cut.
     ::testing::internal::CaptureStderr();
@@ -203,16 +204,21 @@ TEST_F(SetDataTest, LongerFilesAreCutToTheBuffer) {
     EXPECT_EQ(Traced(), "");
 }
 
-TEST_F(SetDataTest, FailuresAreTraced) {
+TEST_F(SetDataTest, FailuresAreTracedAndAMissingSidecarIsNone) {
     std::vector<std::uint8_t> buffer(8);
+    // Most recordings have no sidecar: nothing to read, nothing failed.
     EXPECT_FALSE(SetData(dir / "missing.gps", buffer));
-    std::string traced = Traced();
-    EXPECT_NE(traced.find("[CDispCtrlDlg::SetData("), std::string::npos) << traced;
-    EXPECT_NE(traced.find("missing.gps file open failed"), std::string::npos) << traced;
+    EXPECT_EQ(Traced(), "");
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SetData(dir / "missing" / "a.gps", buffer));  // no folder either
+    EXPECT_EQ(Traced(), "");
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(SetData(dir.path(), buffer));  // a folder opens but does not read
-    EXPECT_NE(Traced().find("file read failed"), std::string::npos);
+    const std::string traced = Traced();
+    EXPECT_NE(traced.find("[CDispCtrlDlg::SetData("), std::string::npos) << traced;
+    EXPECT_NE(traced.find(": the sensor file could not be read"), std::string::npos) << traced;
 }
 
 }  // namespace

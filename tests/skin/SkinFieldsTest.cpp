@@ -1,5 +1,5 @@
-// The edit field's filters and limit, the message box (size, buttons, results), the slider's
-// handle and trace, and the tooltip.
+// The edit field's filters and limit, the message box (size, buttons, results, trace line),
+// the slider's handle and trace, and the tooltip.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -10,6 +10,8 @@
 
 #include "SkinTestSupport.h"
 #include "base/LanguageTable.h"
+#include "platform/Trace.h"
+#include "support/TempDir.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnEdit.h"
 #include "ui/skin/CKvnSenSld.h"
@@ -123,6 +125,21 @@ TEST(SkinFields, MessageBoxSizesButtonsAndResults) {
         box.setAttribute(Qt::WA_DontShowOnScreen);
         EXPECT_EQ(AnswerBox(box, a.action), a.result) << a.how;
     }
+}
+
+TEST(SkinFields, EveryMessageBoxShownHasItsTraceLine) {
+    test::TempDir dir;
+    TraceStart(dir / "trace_sd.txt", "1.05");
+    CMsgBox box(QStringLiteral("This file cannot be played.\n[ 20240101_100000_NF ]"),
+                kMsgBoxExclamation);
+    box.setAttribute(Qt::WA_DontShowOnScreen);
+    AnswerBox(box, [](CMsgBox& b) { b.Buttons()[0]->click(); });
+    TraceStart({}, "1.05");
+    EXPECT_NE(test::ReadFileBytes(dir / "trace_sd.txt")
+                  .find(")] the user is shown: This file cannot be played. "
+                        "[ 20240101_100000_NF ]\n"),
+              std::string::npos)
+        << test::ReadFileBytes(dir / "trace_sd.txt");
 }
 
 TEST(SkinFields, SliderHandleNoticesAndTrace) {

@@ -28,6 +28,10 @@ NEWEST_FRONT = "20261210_201500_PF"
 GPS_FRONT = "20261209_081700_NF"          # day 9, hour 8, with GPS and its rear partner
 MINUTE_TARGET = ("20261209_081900_EF", 19)  # the event recording two minutes later
 TO_DELETE = "20261209_123000_PF"
+# Five front recordings in a row that cannot be played (run-walkthrough writes them), and the
+# playable one that follows them in time.
+UNPLAYABLE = [f"20261208_2200{n:02d}_NF" for n in range(5)]
+AFTER_UNPLAYABLE = "20261209_081500_NF"
 
 
 def union(a, b):
@@ -541,6 +545,30 @@ class Walk:
         if label.strip() != "KX-TMQ4":
             raise StepFailed(f"the formatted card's label is {label.strip()!r}")
 
+    def unplayable_run(self):
+        """Double-clicks the first of five unplayable recordings: one message box names it, then
+        the next playable recording plays; Stop ends the play with one message that lists the
+        four skipped ones."""
+        cell = self.select_row(UNPLAYABLE[0])
+        click(cell, repeat=2)
+        boxes = []
+
+        def next_plays():
+            text = self.confirm_message(timeout=0.2, optional=True)
+            if text is not None:
+                boxes.append(text)
+            return AFTER_UNPLAYABLE in self.playing_name()
+        wait_for(f"{AFTER_UNPLAYABLE} to play after the unplayable ones", next_plays, 30)
+        if len(boxes) != 1 or UNPLAYABLE[0] not in boxes[0]:
+            raise StepFailed(f"{len(boxes)} message boxes before the next playable recording "
+                             f"played, not one naming {UNPLAYABLE[0]}: {boxes}")
+        click(self.transport("Stop"))
+        listed = self.confirm_message()
+        missing = [name for name in UNPLAYABLE[1:] if name not in listed]
+        if missing:
+            raise StepFailed(f"the message after Stop does not list {missing}: {listed!r}")
+        wait_for("the player to stop", lambda: not is_enabled(self.transport("Stop")), 5)
+
     def dump_dialogs(self):
         """The accessible tree of every open dialog, for the report of a failed step."""
         lines = []
@@ -629,7 +657,8 @@ class Walk:
         self.step("10-delete-checked", self.delete_checked)
         self.step("11-settings-volume", self.settings_volume)
         self.step("12-format-card", self.format_card)
-        self.step("13-close", self.close_viewer)
+        self.step("13-unplayable-run", self.unplayable_run)
+        self.step("14-close", self.close_viewer)
 
 
 def main():

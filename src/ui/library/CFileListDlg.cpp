@@ -284,14 +284,14 @@ void CFileListDlg::ActivateRow(int row) {
     RequestPlay(row, 0);
 }
 
-void CFileListDlg::PlayRow(int row, std::int32_t startTime) {
+void CFileListDlg::PlayRow(int row, std::int32_t startTime, bool continuing) {
     if (!EntryAt(row)) return;
     SetPlayingRow(row);
     listCtrl_->scrollTo(listCtrl_->Model()->index(row, 0));
-    RequestPlay(row, startTime);
+    RequestPlay(row, startTime, continuing);
 }
 
-void CFileListDlg::RequestPlay(int row, std::int32_t startTime) {
+void CFileListDlg::RequestPlay(int row, std::int32_t startTime, bool continuing) {
     FileEntry& entry = *EntryAt(row);
     bool withRear = false;
     if (entry.scheme == kSchemeMp4) {
@@ -307,7 +307,7 @@ void CFileListDlg::RequestPlay(int row, std::int32_t startTime) {
         withRear = entry.name.size() > 3 && entry.name[3] == '1';
     }
     FillMinutes(entry.date, entry.time / 10000);
-    PostPlayRequest(view_, PlayRequest::Play(entry, {withRear, startTime}));
+    PostPlayRequest(view_, PlayRequest::Play(entry, {withRear, startTime, continuing}));
 }
 
 void CFileListDlg::FillMinutes(std::int32_t date, int hour) {
@@ -327,7 +327,7 @@ bool CFileListDlg::PlayNext() {
         if (playingCamera_ != 'N' &&
             CameraLetterOf(*rows_[static_cast<std::size_t>(row)]) != playingCamera_)
             continue;
-        PlayRow(row, 0);
+        PlayRow(row, 0, /*continuing=*/true);
         return true;
     }
     return false;

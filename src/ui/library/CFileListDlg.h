@@ -74,8 +74,9 @@ class CFileListDlg : public QWidget {
     // restarts it.
     void ActivateRow(int row);
     // Makes a row the playing row, scrolls to it and issues its play request from start time
-    // hhmmss (for the timeline's choice of a recording by time).
-    void PlayRow(int row, std::int32_t startTime);
+    // hhmmss (for the timeline's choice of a recording by time); continuing: Play next's
+    // choice rather than the user's.
+    void PlayRow(int row, std::int32_t startTime, bool continuing = false);
     // After the player measured an entry's duration: marks its minutes in the day map.
     void MarkEntry(const FileEntry& entry);
     // Works out the minutes of one hour of a listed day for the timeline.
@@ -127,7 +128,7 @@ class CFileListDlg : public QWidget {
 
     FileEntry* EntryAt(int row) const;
     char CameraLetterOf(const FileEntry& entry) const;
-    void RequestPlay(int row, std::int32_t startTime);
+    void RequestPlay(int row, std::int32_t startTime, bool continuing = false);
     void StopPlayback();
     void SetPlayingRow(int row);
     void UpdateJobButtons();

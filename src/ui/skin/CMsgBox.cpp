@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "base/LanguageTable.h"
+#include "platform/Trace.h"
 #include "ui/skin/CKvnBut.h"
 #include "ui/skin/SkinColors.h"
 #include "ui/skin/SkinImages.h"
@@ -71,6 +72,10 @@ CMsgBox::CMsgBox(const QString& text, int style, QWidget* parent)
 }
 
 int CMsgBox::Run() {
+    // Every message the user is shown has its line in the trace log, on one line.
+    QString line = text_;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Trace("CMsgBox::Run", __LINE__, "the user is shown: %s\n", line.toUtf8().constData());
     int result = exec();
     return result == kMsgBoxOk ? kMsgBoxOk : kMsgBoxCancel;
 }

@@ -117,6 +117,21 @@ void CKvnTimeLine::SetRecording(std::int32_t date, int hour, int startMinute, in
     RequestRepaint();
 }
 
+void CKvnTimeLine::ClearRecording() {
+    {
+        std::lock_guard lock(lock_);
+        if (!hasRecording_) return;
+        hasRecording_ = false;
+        crossesMidnight_ = false;
+        recordingStart_ = recordingLength_ = filledCells_ = 0;
+        secondsPerCell_ = 1;
+        currentMinute_ = currentCell_ = -1;
+        ClearClick();
+        Rebuild();
+    }
+    RequestRepaint();
+}
+
 void CKvnTimeLine::SetPosition(int seconds) {
     std::int32_t postDate = 0;
     {

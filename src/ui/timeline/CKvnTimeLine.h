@@ -39,6 +39,9 @@ class CKvnTimeLine : public QWidget {
     void SetRecording(std::int32_t date, int hour, int startMinute, int startSecondOfDay,
                       int duration, int spanMinutes, int baseKind, bool crossesMidnight);
     void SetPosition(int seconds);
+    // Nothing plays: the recording row and its labels empty and no minute is marked; the day
+    // and the hour stay shown.
+    void ClearRecording();
 
     // What the panel reads.
     DayEntry* shownDay() const { return shownDay_; }

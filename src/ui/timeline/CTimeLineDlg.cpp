@@ -120,6 +120,7 @@ void CTimeLineDlg::Position(std::int64_t milliseconds) {
 }
 
 void CTimeLineDlg::Clear() {
+    timeline_->ClearRecording();
     graph_->Clear();
     window_ = MinuteWindow{};
     recordingDate_ = 0;

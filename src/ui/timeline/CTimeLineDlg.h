@@ -36,7 +36,8 @@ class CTimeLineDlg : public QWidget {
                           int startSecond, bool withGraph);
     // A position notice of the player, in milliseconds.
     void Position(std::int64_t milliseconds);
-    // Playback was cleared: the graph empties and the minute window is forgotten.
+    // Playback was cleared: the timeline's recording row and the graph empty, and the minute
+    // window is forgotten.
     void Clear();
 
     CKvnTimeLine* timeLine() const { return timeline_; }

@@ -179,12 +179,13 @@ void CDispCtrlDlg::Capture(int channel) {
     if (path.isEmpty()) return;
     QImage picture = ChannelPicture(channel == 0 ? player_->channel() : player_->rearChannel());
     if (picture.isNull()) {
-        Trace("CDispCtrlDlg::Capture", __LINE__, "GetImage Failed.\n");
+        Trace("CDispCtrlDlg::Capture", __LINE__, "no picture to save: the player shows none\n");
         return;
     }
     QString error;
     if (!SaveCapture(picture, path, &error)) {
-        Trace("CDispCtrlDlg::Capture", __LINE__, "Save Failed. %s\n", error.toUtf8().constData());
+        Trace("CDispCtrlDlg::Capture", __LINE__, "the picture could not be saved as %s: %s\n",
+              path.toUtf8().constData(), error.toUtf8().constData());
         if (dialogs_.warn)
             dialogs_.warn(this, QString::fromStdString(Text("unknown_error", kSectionTooltip)));
     }
@@ -195,7 +196,7 @@ void CDispCtrlDlg::Print(int channel) {
     if (!dialogs_.print || !dialogs_.print(this, printer)) return;
     QImage picture = ChannelPicture(channel == 0 ? player_->channel() : player_->rearChannel());
     if (picture.isNull()) {
-        Trace("CDispCtrlDlg::Print", __LINE__, "GetImage Failed.\n");
+        Trace("CDispCtrlDlg::Print", __LINE__, "no picture to print: the player shows none\n");
         return;
     }
     const std::string& name = channel == 0 ? names_.front : partnerName_;
@@ -203,7 +204,7 @@ void CDispCtrlDlg::Print(int channel) {
     const int seconds = static_cast<int>(timeBar_->positionMs() / 1000);
     const QString stamp = PrintStamp(QString::fromStdString(name), seconds).value_or(QString());
     if (!PrintPicture(printer, picture, stamp))
-        Trace("CDispCtrlDlg::Print", __LINE__, "Print Start Failed.\n");
+        Trace("CDispCtrlDlg::Print", __LINE__, "the printer did not take the picture\n");
 }
 
 }  // namespace kx

@@ -19,6 +19,14 @@ namespace kx {
 
 using namespace panel_strip;
 
+namespace {
+
+// The skipped recordings one message names; a longer run is counted after them (the trace log
+// names every one).
+constexpr std::size_t kSkippedNamesShown = 10;
+
+}  // namespace
+
 CDispCtrlDlg::CDispCtrlDlg(ViewerSettings& settings, QObject* view, int scale,
                            std::unique_ptr<WaveOut> wave, QWidget* parent)
     : QWidget(parent),
@@ -72,6 +80,7 @@ void CDispCtrlDlg::Stopping() {
         Button(static_cast<int>(id))->setEnabled(false);
     timeBar_->Reset();
     startOffset_ = 0;
+    if (feeds_.timeline) feeds_.timeline->RecordingClosed();
     if (feeds_.map) feeds_.map->Reset();
     if (feeds_.gpsInfo) feeds_.gpsInfo->Update(nullptr, kGpsInfoFeedSpeed | kGpsInfoFeedPosition);
 }
@@ -91,13 +100,14 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, PlayOptions options) {
     playing_ = true;
     ShowPlayImage();
     startOffset_ = target.offsetSeconds;
+    continuing_ = options.continuing;
 
     const SessionOpening opening =
         session_.Open(entry, SessionRequest{settings_.recordFolder(), rearWanted, target});
     names_ = opening.names;
     avi_ = opening.avi;
     if (!opening.ok) {
-        Warn("can_not_fileplay", names_.front);
+        TellUnplayable("its file is no recording this viewer can read");
         return false;
     }
     if (opening.durationFound && feeds_.fileList)
@@ -120,7 +130,7 @@ bool CDispCtrlDlg::Open(const FileEntry& entry, PlayOptions options) {
     std::unique_ptr<IndexSource> source = session_.MakeSource(pipPosition_ != 0);
     if (!source || !player_->StartPlay(std::move(source), startOffset_)) {
         Stopping();
-        Warn("can_not_fileplay", names_.front);
+        TellUnplayable("the player could not start it");
         return false;
     }
     if (rearWanted) SetRearPresent(opening.HasRear());
@@ -219,7 +229,8 @@ void CDispCtrlDlg::OnPlayMsg(int code, std::intptr_t value) {
             if (value == 1) {
                 SetRearPresent(false);
                 if (!partnerName_.empty()) {
-                    Trace("CDispCtrlDlg::OnPlayMsg", __LINE__, "File PlayErr %s\n",
+                    Trace("CDispCtrlDlg::OnPlayMsg", __LINE__,
+                          "%s cannot be played: the front plays without its rear partner\n",
                           partnerName_.c_str());
                     Warn("can_not_fileplay", partnerName_);
                 }
@@ -235,22 +246,21 @@ void CDispCtrlDlg::OnPlayMsg(int code, std::intptr_t value) {
         case PlayCode::DurationKnown:
             timeBar_->SetReachable(value);
             break;
-        case PlayCode::CannotPlay: {
-            const std::string name = names_.front;
+        case PlayCode::CannotPlay:
             Stopping();
             started_ = false;
             player_->hide();
             SetTransportEnabled(false);
             if (feeds_.playChange) feeds_.playChange->SetBusy(false);
             update();
-            Trace("CDispCtrlDlg::OnPlayMsg", __LINE__, "PlayErr %d : %d\n", code,
-                  static_cast<int>(value));
-            Warn("can_not_fileplay", name);
+            TellUnplayable("the player found no picture it can decode");
+            // As at an end, the main view goes on with the next recording or stops.
+            if (feeds_.playChange) feeds_.playChange->RaiseWait();
+            PostPlayRequest(view_.data(), PlayRequest::Unplayable());
             break;
-        }
         default:
-            Trace("CDispCtrlDlg::OnPlayMsg", __LINE__, "PlayErr %d : %d\n", code,
-                  static_cast<int>(value));
+            Trace("CDispCtrlDlg::OnPlayMsg", __LINE__,
+                  "the player sent an unknown notice %d (%d)\n", code, static_cast<int>(value));
             break;
     }
 }
@@ -263,6 +273,20 @@ void CDispCtrlDlg::OnPosition(std::int64_t ms) {
         const int changed = feeds_.map ? feeds_.map->Update(sample) : 0;
         if (changed != 0 && feeds_.gpsInfo) feeds_.gpsInfo->Update(&fix, changed);
     });
+}
+
+void CDispCtrlDlg::TellUnplayable(const char* why) {
+    Trace("CDispCtrlDlg::Open", __LINE__, "%s cannot be played: %s\n", names_.front.c_str(), why);
+    if (!continuing_) Warn("can_not_fileplay", names_.front);
+}
+
+void CDispCtrlDlg::TellSkipped(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    QString text = QString::fromStdString(Text("skipped_unplayable", kSectionMessage));
+    const std::size_t shown = std::min(names.size(), kSkippedNamesShown);
+    for (std::size_t i = 0; i < shown; ++i) text += QString::asprintf("\n[ %s ]", names[i].c_str());
+    if (names.size() > shown) text += QString::asprintf("\n[ ... +%zu ]", names.size() - shown);
+    if (dialogs_.warn) dialogs_.warn(this, text);
 }
 
 void CDispCtrlDlg::Warn(const char* key, const std::string& name) {

@@ -47,6 +47,7 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     bool HasRecording() const override;
     bool ShowsPlaying() const override { return playing_; }
     bool Open(const FileEntry& entry, PlayOptions options) override;
+    void TellSkipped(const std::vector<std::string>& names) override;
     void StopAndClear() override { Close(0); }
     void TogglePlay() override { TogglePlay(true); }
     void SeekToStart() override { SeekTo(0); }
@@ -112,6 +113,9 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     void StopLoading();
     void OnPosition(std::int64_t ms);
     void Warn(const char* key, const std::string& name);
+    // The opened recording cannot be played (why: for the trace log): the user is told unless
+    // Play next chose it.
+    void TellUnplayable(const char* why);
     QRect LoadingRect() const;
     void RunTransport(int id);
 
@@ -143,6 +147,7 @@ class CDispCtrlDlg : public QWidget, public PlayerPort {
     int pipPosition_ = 1;
     bool started_ = false;
     bool avi_ = false;
+    bool continuing_ = false;  // Play next, not the user, chose the opened recording
     RecordingNames names_;
     std::string partnerName_;
     int loadingFrame_ = 0;

@@ -1,6 +1,9 @@
 #pragma once
 // What the main view asks of the panels it routes play requests and card changes to. The file
 // list, the player control panel and the timeline panel implement these; tests use recorders.
+#include <string>
+#include <vector>
+
 #include "player/PlayRequest.h"
 
 namespace kx {
@@ -26,8 +29,10 @@ class PlayerPort {
     virtual bool HasRecording() const = 0;
     virtual bool ShowsPlaying() const = 0;
     // Opens and plays a listed entry as the request's options say. False when it cannot be
-    // opened.
+    // opened; the user is told so unless Play next chose it (options.continuing).
     virtual bool Open(const FileEntry& entry, PlayOptions options) = 0;
+    // Tells the user in one message which recordings Play next skipped as unplayable.
+    virtual void TellSkipped(const std::vector<std::string>& names) = 0;
     // Stops the player and clears the panel.
     virtual void StopAndClear() = 0;
     // Play/pause as the panel's button does it.

@@ -22,6 +22,8 @@ class TimelineFeed {
                                   int startSecond, bool withGraph) = 0;
     // Milliseconds played.
     virtual void Position(std::int64_t ms) = 0;
+    // The recording closed or turned out unplayable: nothing plays now.
+    virtual void RecordingClosed() {}
 };
 
 // The G-sensor graph (CKvn3GFLine).
