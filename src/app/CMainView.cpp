@@ -13,6 +13,7 @@
 #include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
+#include "library/RecordingName.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/PlayRequestEvent.h"
 #include "ui/camera/CSetDevDlg.h"
@@ -419,7 +420,7 @@ bool CMainView::OpenListed(const PlayRequest& request) {
         ViewerPlayChange().SetBusy(false);
         return false;
     }
-    toolBar_->SetFileName(QString::fromStdString(entry->name));
+    toolBar_->SetFileName(QString::fromStdString(DisplayName(entry->name, entry->scheme)));
     if (playerPort_->Open(*entry, request.options)) return false;
     return PlayNext();
 }
