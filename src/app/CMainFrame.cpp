@@ -50,8 +50,9 @@ CMainFrame::CMainFrame(const MainViewContext& context, const VolumeProvider* wat
     setWindowIcon(ProgramIcon());
     view_ = new CMainView(context_, this);
     setCentralWidget(view_);
+    // The first window is the layout's minimum, the size its initial values are made for.
     setMinimumSize(MinimumFrameSize());
-    resize(MinimumFrameSize() - QSize(0, 1));
+    resize(MinimumFrameSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ViewerPlayChange().SetFrame(this);

@@ -31,6 +31,15 @@ int PrimaryScreenScale() {
 
 }  // namespace
 
+void SetProgramNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProfileKeyName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    // The name the desktop puts after a window's own title (and in place of an empty one):
+    // the product's, as the main window's title reads, not the internal one above.
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kMainWindowTitle));
+}
+
 COndrixSDApp::COndrixSDApp() = default;
 COndrixSDApp::~COndrixSDApp() = default;
 
@@ -39,9 +48,7 @@ bool COndrixSDApp::InitInstance() {
     singleInstance_ = std::make_unique<SingleInstance>();
     if (!singleInstance_->BecomePrimary()) return false;
 
-    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProfileKeyName));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    SetProgramNames();
 
     programPath_ = ViewerProgramPath(ExecutablePath());
     versionText_ = BuildVersionText();
