@@ -346,6 +346,9 @@ TEST(FileListDlgTest, ThePathBoxSaysNoCardIsInsertedWhenTheFolderDoesNotExist) {
     CFileListDlg& list = fixture.List();
     EXPECT_EQ(list.accessibleDescription(), Tip("no_sd_card"));
     EXPECT_EQ(list.totalCount(), 0);
+    if (qEnvironmentVariableIsSet("KX_SHOT_DIR"))
+        list.grab().save(qEnvironmentVariable("KX_SHOT_DIR") +
+                         QStringLiteral("/CFileListDlg-no-card.png"));
 
     std::filesystem::create_directories(fallback);
     list.Scan();
