@@ -96,7 +96,7 @@ void CMainFrame::RestoreGeometry() {
         // A size remembered on a larger screen is cut to this one (never below the minimum).
         QRect area = screen->availableGeometry();
         resize(std::min(width, std::max(area.width(), minimum.width())),
-               std::min(height, std::max(area.height(), minimum.height())) - 1);
+               std::min(height, std::max(area.height(), minimum.height())));
         move(area.center() - rect().center());
     }
     startMaximized_ = settings.ReadInt(kKeyWindowMaximized, 0) == 1;
@@ -104,6 +104,14 @@ void CMainFrame::RestoreGeometry() {
     if (left >= 0) view_->SetLeftWidth(left);
     int split = settings.ReadInt(kKeySplitY, -1);
     if (split >= TopHeight(context_.scale)) view_->SetSplitY(split);
+}
+
+void CMainFrame::ShowAtStart() {
+    RestoreGeometry();
+    if (startMaximized_)
+        showMaximized();
+    else
+        show();
 }
 
 void CMainFrame::SaveGeometry() const {

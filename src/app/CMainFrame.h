@@ -40,6 +40,8 @@ class CMainFrame : public QMainWindow {
     // Size, maximised state, left width and split y from setup.ini (when present and sane),
     // and back.
     void RestoreGeometry();
+    // The start-up's showing: the remembered geometry, then shown normal or maximised.
+    void ShowAtStart();
     void SaveGeometry() const;
     // Whether the next show should maximise (the remembered state).
     bool startMaximized() const { return startMaximized_; }

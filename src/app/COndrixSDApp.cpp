@@ -75,14 +75,8 @@ bool COndrixSDApp::InitInstance() {
     ConnectMainKeys(keyFilter_, *mainFrame_->view());
     qApp->installEventFilter(&keyFilter_);
 
-    // One pixel taller forces a complete layout pass of the frame's children.
-    mainFrame_->RestoreGeometry();
-    QRect frame = mainFrame_->geometry();
-    mainFrame_->setGeometry(frame.x(), frame.y(), frame.width(), frame.height() + 1);
-    if (mainFrame_->startMaximized())
-        mainFrame_->showMaximized();
-    else
-        mainFrame_->show();
+    // The frame lays its panels out when it is shown; no resize is needed to force that.
+    mainFrame_->ShowAtStart();
 
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     return true;

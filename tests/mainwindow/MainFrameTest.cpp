@@ -81,7 +81,8 @@ TEST(MainFrameTest, PanelsSitWhereTheLayoutPutsThemAtBothScales) {
 }
 
 // A first start (nothing remembered) opens the frame at the layout's minimum size, the size
-// the layout's initial values are worked out for, at both scales.
+// the layout's initial values are worked out for, at both scales (it once came up one pixel
+// taller); a remembered size comes back as it was.
 TEST(MainFrameTest, TheFirstWindowHasTheLayoutsMinimumSize) {
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
@@ -90,12 +91,19 @@ TEST(MainFrameTest, TheFirstWindowHasTheLayoutsMinimumSize) {
         MainViewContext context{*fixture.cards, fixture.settings, scale, "1.05"};
         CMainFrame frame(context);
         EXPECT_EQ(frame.size(), QSize(960 * scale, 686 * scale)) << "before it is shown";
-        frame.RestoreGeometry();  // nothing remembered: nothing changes
-        frame.show();
+        frame.ShowAtStart();  // nothing remembered: nothing changes
         MainWindowFixture::Process();
         EXPECT_EQ(frame.size(), frame.minimumSize());
         EXPECT_EQ(frame.view()->size(), frame.size());
         EXPECT_EQ(frame.view()->layoutState().splitY, InitialSplitY(frame.height(), scale));
+        fixture.settings.WriteInt(kKeyWindowWidth, 1000 * scale);
+        fixture.settings.WriteInt(kKeyWindowHeight, 700 * scale);
+        CMainFrame next(context);
+        next.ShowAtStart();
+        MainWindowFixture::Process();
+        const QRect area = next.screen()->availableGeometry();
+        EXPECT_EQ(next.size(), QSize(std::min(1000 * scale, std::max(area.width(), 960 * scale)),
+                                     std::min(700 * scale, std::max(area.height(), 686 * scale))));
     }
 }
 
