@@ -57,8 +57,8 @@ CAboutDlg::CAboutDlg(const std::filesystem::path& selectedCard, const std::strin
     : QDialog(parent), scale_(scale) {
     setObjectName(QStringLiteral("CAboutDlg"));
     setAccessibleName(QStringLiteral("CAboutDlg"));
-    setWindowTitle(QString::fromLatin1(kMainWindowTitle) +
-                   QString::fromStdString(Text("about_sd_title", kSectionTooltip)));
+    // The desktop adds the product's name to the title (SetProgramNames).
+    setWindowTitle(QString::fromStdString(Text("title_about", kSectionTooltip)));
     // The lines are painted in the interface font of the display scale, like every panel.
     setFont(skin::DialogFont());
     // The product's name alone on its line (no trailing comma).

@@ -55,8 +55,9 @@ CMainFrame::CMainFrame(const MainViewContext& context, const VolumeProvider* wat
     setAcceptDrops(true);
     view_ = new CMainView(context_, this);
     setCentralWidget(view_);
+    // The first window is the layout's minimum, the size its initial values are made for.
     setMinimumSize(MinimumFrameSize());
-    resize(MinimumFrameSize() - QSize(0, 1));
+    resize(MinimumFrameSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ViewerPlayChange().SetFrame(this);
@@ -104,7 +105,7 @@ void CMainFrame::RestoreGeometry() {
         // A size remembered on a larger screen is cut to this one (never below the minimum).
         QRect area = screen->availableGeometry();
         resize(std::min(width, std::max(area.width(), minimum.width())),
-               std::min(height, std::max(area.height(), minimum.height())) - 1);
+               std::min(height, std::max(area.height(), minimum.height())));
         move(area.center() - rect().center());
     }
     startMaximized_ = settings.ReadInt(kKeyWindowMaximized, 0) == 1;
@@ -119,6 +120,14 @@ void CMainFrame::RestoreGeometry() {
     FitRestoredLayout(state, shown);
     view_->SetLeftWidth(state.leftWidth);
     view_->SetSplitY(state.splitY);
+}
+
+void CMainFrame::ShowAtStart() {
+    RestoreGeometry();
+    if (startMaximized_)
+        showMaximized();
+    else
+        show();
 }
 
 void CMainFrame::SaveGeometry() const {

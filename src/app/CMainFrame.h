@@ -44,6 +44,8 @@ class CMainFrame : public QMainWindow {
     // converted from the scale they were saved at and kept within the layout's minimums), and
     // back.
     void RestoreGeometry();
+    // The start-up's showing: the remembered geometry, then shown normal or maximised.
+    void ShowAtStart();
     void SaveGeometry() const;
     // Whether the next show should maximise (the remembered state).
     bool startMaximized() const { return startMaximized_; }

@@ -14,6 +14,7 @@
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
 #include "platform/Trace.h"
+#include "library/RecordingName.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/PlayRequestEvent.h"
 #include "ui/camera/CSetDevDlg.h"
@@ -441,7 +442,7 @@ bool CMainView::OpenListed(const PlayRequest& request) {
         return false;
     }
     chain_.Opening(entry->name, request.options.continuing);
-    toolBar_->SetFileName(QString::fromStdString(entry->name));
+    toolBar_->SetFileName(QString::fromStdString(DisplayName(entry->name, entry->scheme)));
     if (playerPort_->Open(*entry, request.options)) return false;
     return SkipUnplayable();
 }

@@ -32,6 +32,15 @@ int PrimaryScreenScale() {
 
 }  // namespace
 
+void SetProgramNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProfileKeyName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    // The name the desktop puts after a window's own title (and in place of an empty one):
+    // the product's, as the main window's title reads, not the internal one above.
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kMainWindowTitle));
+}
+
 COndrixSDApp::COndrixSDApp() : programPath_(ViewerProgramPath(ExecutablePath())) {}
 COndrixSDApp::COndrixSDApp(std::filesystem::path programFolder)
     : programPath_(std::move(programFolder)) {}
@@ -44,9 +53,7 @@ bool COndrixSDApp::InitInstance(const QStringList& arguments) {
     singleInstance_ = std::make_unique<SingleInstance>();
     if (!singleInstance_->BecomePrimary(paths)) return false;
 
-    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProfileKeyName));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    SetProgramNames();
 
     versionText_ = BuildVersionText();
 
@@ -77,14 +84,8 @@ bool COndrixSDApp::InitInstance(const QStringList& arguments) {
     ConnectMainKeys(keyFilter_, *mainFrame_->view());
     qApp->installEventFilter(&keyFilter_);
 
-    // One pixel taller forces a complete layout pass of the frame's children.
-    mainFrame_->RestoreGeometry();
-    QRect frame = mainFrame_->geometry();
-    mainFrame_->setGeometry(frame.x(), frame.y(), frame.width(), frame.height() + 1);
-    if (mainFrame_->startMaximized())
-        mainFrame_->showMaximized();
-    else
-        mainFrame_->show();
+    // The frame lays its panels out when it is shown; no resize is needed to force that.
+    mainFrame_->ShowAtStart();
 
     for (const QString& path : paths)
         QMetaObject::invokeMethod(

@@ -19,6 +19,10 @@ inline constexpr const char* kProfileKeyName = "Korvane Ondrix SD Player";
 // running viewer's windows to its entry and icon.
 inline constexpr const char* kDesktopFileName = "com.korvane.kx_tmq4_viewer";
 
+// The names the desktop knows the program by: the internal application name (window class),
+// the desktop entry, and the product name shown with every window's title.
+void SetProgramNames();
+
 class COndrixSDApp {
   public:
     COndrixSDApp();

@@ -44,11 +44,13 @@ int CheckedMp4Duration(const std::filesystem::path& path, int listed, std::strin
     return listed == 0 ? GetDurationSeconds(mp4.files[0]) : listed;
 }
 
-// The AVI reader checks the file (and rebuilds a missing index); an entry listed without a
-// length takes it from the main header, as the file list's probe does.
-int CheckedAviDuration(const std::filesystem::path& path, int listed) {
+// The AVI reader checks the file (and rebuilds a missing index, which sets repaired); an entry
+// listed without a length takes it from the main header, as the file list's probe does.
+int CheckedAviDuration(const std::filesystem::path& path, int listed, bool& repaired) {
     AVIFILEINFO info;
-    if (ValidAVI(path, info) != 1) return 0;
+    const int valid = ValidAVI(path, info);
+    repaired = valid == 1 && info.repaired;
+    if (valid != 1) return 0;
     return listed == 0 ? static_cast<int>(AviDurationSeconds(info.mainHeader)) : listed;
 }
 
@@ -113,7 +115,7 @@ SessionOpening RecordingSession::Open(const FileEntry& entry, const SessionReque
     const std::filesystem::path front = request.folder / entry.FileName();
     std::string vendorText;
     const int duration =
-        opening.avi ? CheckedAviDuration(front, entry.duration)
+        opening.avi ? CheckedAviDuration(front, entry.duration, opening.repaired)
                     : CheckedMp4Duration(front, entry.duration, vendorText, opening.repaired);
     if (duration <= 0) return opening;
 

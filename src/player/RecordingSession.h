@@ -46,7 +46,7 @@ struct SessionOpening {
     int duration = 0;                // seconds
     int minutes = 1;                 // minutes it spans on the timeline
     bool durationFound = false;      // the entry was listed without a duration
-    bool repaired = false;           // the MP4 was damaged and this opening repaired its file
+    bool repaired = false;           // the file was damaged and this opening repaired it
     int startSecond = 0;             // second of the day at which it starts
     StartTarget target;              // as requested
     std::string partnerName;         // the rear partner's name; empty without one

@@ -137,7 +137,36 @@ TEST_F(FmtDialogTest, NoDeviceDisablesTheComboAndOk) {
     EXPECT_FALSE(dialog.driveCombo()->isEnabled());
     EXPECT_FALSE(dialog.okButton()->isEnabled());
     EXPECT_TRUE(dialog.cancelButton()->isEnabled());
-    EXPECT_EQ(dialog.freeSpaceLabel()->text(), "0.00 GB");
+    EXPECT_FALSE(dialog.freeSpaceLabel()->text().contains("GB")) << "no size of no card";
+}
+
+// Without a removable card the dialog says so and what to do, in words a screen reader reads
+// too, instead of an empty list and a disabled OK.
+TEST_F(FmtDialogTest, WithoutACardTheDialogSaysNoneWasFoundAndWhatToDo) {
+    ListDevices("# nothing removable\n");
+    for (const char* language : {"english", "japan"}) {
+        SCOPED_TRACE(language);
+        ViewerLanguage().Select(language, test::BinDir());
+        CFmtDlg dialog(cards_, settings_, &view_, 1, nullptr, Hooks());
+        dialog.show();
+        QStringList shown;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisible()) shown << label->text() + " | " + label->accessibleName();
+        const QString all = shown.join('\n');
+        EXPECT_TRUE(all.contains(Tip("format_no_card"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(Tip("format_no_card_help"))) << all.toStdString();
+        EXPECT_EQ(dialog.driveCombo()->currentText(), QString());
+        EXPECT_EQ(dialog.driveCombo()->accessibleDescription(), Tip("format_no_card"));
+        for (QWidget* child : dialog.findChildren<QWidget*>())
+            if (child->isVisibleTo(&dialog)) {
+                EXPECT_TRUE(dialog.rect().contains(child->geometry()))
+                    << child->metaObject()->className();
+            }
+        if (qEnvironmentVariableIsSet("KX_GRAB_DIR"))
+            dialog.grab().save(qEnvironmentVariable("KX_GRAB_DIR") +
+                               QStringLiteral("/CFmtDlg-no-card-%1.png").arg(language));
+    }
+    ViewerLanguage().Select(kViewerLanguage, test::BinDir());
 }
 
 TEST_F(FmtDialogTest, EntriesShowRootOrDeviceWithLabelAndTheFreeSpace) {

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/CAboutDlg.h"
+#include "app/COndrixSDApp.h"
 #include "app/CTitleBar.h"
 #include "app/CWaitingBox.h"
 #include "app/LanguageChoice.h"
@@ -80,6 +81,49 @@ TEST(MainFrameTest, PanelsSitWhereTheLayoutPutsThemAtBothScales) {
         MainWindowFixture::Process();
         EXPECT_EQ(fixture.View().layoutState().border, 6);
     }
+}
+
+// A first start (nothing remembered) opens the frame at the layout's minimum size, the size
+// the layout's initial values are worked out for, at both scales (it once came up one pixel
+// taller); a remembered size comes back as it was.
+TEST(MainFrameTest, TheFirstWindowHasTheLayoutsMinimumSize) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        MainWindowFixture fixture({"cardA"}, scale);
+        fixture.StartUp();
+        MainViewContext context{*fixture.cards, fixture.settings, scale, "1.05"};
+        CMainFrame frame(context);
+        EXPECT_EQ(frame.size(), QSize(960 * scale, 686 * scale)) << "before it is shown";
+        frame.ShowAtStart();  // nothing remembered: nothing changes
+        MainWindowFixture::Process();
+        EXPECT_EQ(frame.size(), frame.minimumSize());
+        EXPECT_EQ(frame.view()->size(), frame.size());
+        EXPECT_EQ(frame.view()->layoutState().splitY, InitialSplitY(frame.height(), scale));
+        fixture.settings.WriteInt(kKeyWindowWidth, 1000 * scale);
+        fixture.settings.WriteInt(kKeyWindowHeight, 700 * scale);
+        CMainFrame next(context);
+        next.ShowAtStart();
+        MainWindowFixture::Process();
+        const QRect area = next.screen()->availableGeometry();
+        EXPECT_EQ(next.size(), QSize(std::min(1000 * scale, std::max(area.width(), 960 * scale)),
+                                     std::min(700 * scale, std::max(area.height(), 686 * scale))));
+    }
+}
+
+// The desktop shows one product name: the one after every pop-up window's own title (or in
+// place of a missing one) is the main window's title; the internal name stays the window
+// class the desktop entry matches.
+TEST(MainFrameTest, EveryWindowCarriesTheProductName) {
+    MainWindowFixture fixture;
+    CMainFrame& frame = fixture.Frame();
+    SetProgramNames();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), frame.windowTitle());
+    EXPECT_EQ(QCoreApplication::applicationName(), QString::fromLatin1(kProfileKeyName));
+    CAboutDlg about({}, "1.05", 1, &frame);
+    EXPECT_FALSE(about.windowTitle().contains(frame.windowTitle()))
+        << "the desktop adds the product name to it";
+    EXPECT_FALSE(about.windowTitle().isEmpty());
+    QGuiApplication::setApplicationDisplayName(QString());
 }
 
 TEST(MainFrameTest, SplittersFollowTheMouseWithinTheirLimits) {

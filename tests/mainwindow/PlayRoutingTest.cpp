@@ -4,6 +4,7 @@
 
 #include "app/PlayChange.h"
 #include "library/FileEntry.h"
+#include "library/RecordingName.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "support/TempDir.h"
 #include "ui/library/CFileListDlg.h"
@@ -296,6 +297,26 @@ TEST(PlayRoutingTest, ATimelineChoiceOpensTheListedEntryWithItsRearAndStartTime)
     EXPECT_EQ(playback.player.entries[0], playback.list->Rows()[front]);
     EXPECT_EQ(playback.player.options[0], (PlayOptions{true, 100130}));
     EXPECT_EQ(playback.fixture.View().toolBar()->fileName(), QStringLiteral("20240102_100000_NF"));
+}
+
+// The tool bar names a playing AVI recording as the list does, not by its raw file name.
+TEST(PlayRoutingTest, TheToolBarNamesARecordingAsTheListShowsIt) {
+    const std::string avi = "mot1abcdef20190414_101010_FXE";
+    ListedPlayback playback({avi + ".avi", "20240102_100000_NF.mp4"});
+    ASSERT_NE(playback.list, nullptr);
+    for (const std::string& name : {avi, std::string("20240102_100000_NF")}) {
+        SCOPED_TRACE(name);
+        const int row = playback.RowOf(name);
+        ASSERT_GE(row, 0);
+        const FileEntry& entry = *playback.list->Rows()[row];
+        playback.list->PlayRow(row, 0);
+        MainWindowFixture::Process();
+        EXPECT_EQ(playback.fixture.View().toolBar()->fileName(),
+                  QString::fromStdString(DisplayName(entry.name, entry.scheme)));
+        ViewerPlayChange().SetBusy(false);
+        while (ViewerPlayChange().waitCount() > 0) ViewerPlayChange().LowerWait();
+    }
+    EXPECT_NE(DisplayName(avi, 1), avi) << "the list rewrites the AVI's name";
 }
 
 TEST(PlayRoutingTest, ARequestOutlivingItsRowPlaysOnlyWhatIsListedWhenItArrives) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "demo/DemoCard.h"
 #include "demo/DemoSensors.h"
@@ -146,6 +148,32 @@ TEST_F(RecordingSessionTest, ADamagedRecordingIsRepairedAndAnUnreadableOneRefuse
     EXPECT_EQ(session_.MakeSource(true), nullptr);
     EXPECT_FALSE(session_.Open(Mp4Entry("20261211_100000_NF", kSeconds), Request(false)).ok)
         << "a file that is not there";
+}
+
+// An AVI cut short before its index is repaired when it is opened, and the opening says so,
+// as for an MP4: the file list's tool tip tells the user.
+TEST_F(RecordingSessionTest, ARepairedAviRecordingSaysSo) {
+    test::TempDir dir;
+    const FileEntry entry = test::WriteSmallAviRecording(dir.path(), kSeconds, kSeconds);
+    if (testing::Test::HasFailure()) return;
+    const std::filesystem::path file = dir.path() / entry.FileName();
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t index = bytes.rfind("idx1");
+    ASSERT_NE(index, std::string::npos);
+    std::filesystem::resize_file(file, index);  // the power went before the index was written
+
+    const SessionOpening repaired =
+        session_.Open(entry, SessionRequest{dir.path(), false, StartTarget{}});
+    ASSERT_TRUE(repaired.ok);
+    EXPECT_TRUE(repaired.repaired) << "the file list marks it";
+    const SessionOpening again =
+        session_.Open(entry, SessionRequest{dir.path(), false, StartTarget{}});
+    ASSERT_TRUE(again.ok);
+    EXPECT_FALSE(again.repaired);
 }
 
 TEST_F(RecordingSessionTest, AviSensorStreamsArriveWhileThePlayerWalksTheFile) {

@@ -8,6 +8,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "ui/camera/SettingsControls.h"
+
 namespace kx {
 
 CKvnSetDlg::CKvnSetDlg(const ModelDescriptor& model, int scale, QWidget* parent)
@@ -50,6 +52,7 @@ void CKvnSetDlg::FinishLayout() {
         }
     }
     body_->installEventFilter(this);
+    AlignLabelColumns(body_->findChildren<SettingsGroup*>());
     MeasureContent();
     UpdateScrollBar();
 }
@@ -60,6 +63,8 @@ void CKvnSetDlg::MeasureContent() {
 
 void CKvnSetDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The labels are measured again in the fonts the style sheet gave them.
+    AlignLabelColumns(body_->findChildren<SettingsGroup*>());
     MeasureContent();
     UpdateScrollBar();
 }

@@ -70,14 +70,12 @@ bool CSetBasicNDlg::LockEventShown() const {
 
 void CSetBasicNDlg::BuildTimeGroup() {
     auto* group = new SettingsGroup(Label("time"), scale_, body());
-    // The group's title is its check box: six blanks before the text (five in Korean).
-    int blanks = ViewerLanguage().name() == "korea" ? 5 : 6;
+    // Titled like every other group; whether the camera takes these settings is the group's
+    // first row, a check box that enables the rest.
     timeCheck_ = new CKvnChkBut(group);
-    timeCheck_->setText(QString(blanks, QLatin1Char(' ')) + Label("time"));
-    timeCheck_->setAccessibleName(Label("time"));
-    timeCheck_->setFont(group->titleLabel()->font());
-    group->titleLabel()->hide();
-    group->titleRow()->insertWidget(0, timeCheck_, 1);
+    timeCheck_->setText(CameraLabel("time_set_camera"));
+    timeCheck_->setAccessibleName(timeCheck_->text());
+    group->AddWide(timeCheck_);
 
     timeMode_ = new ChoiceRow(Label("time"), {Label("manual_time"), Label("sync_with_gps_time")},
                               scale_, group);

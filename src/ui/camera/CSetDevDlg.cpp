@@ -81,12 +81,17 @@ QString SettingsStyleSheet(int s) {
     auto px = [s](int value) { return QString::number(value * s) + QStringLiteral("px"); };
     // The interface font of the viewer for every control; style sheets do not pass a parent's
     // font on to every kind of child.
+    // Every family of it, in order: the later ones supply the glyphs the first lacks (the
+    // Japanese shapes), as they do in the main window.
     QFont font = skin::DialogFont();
     int pixels = font.pixelSize() > 0 ? font.pixelSize() : 13 * s;
+    QStringList families;
+    for (const QString& family : font.families()) families << QStringLiteral("\"%1\"").arg(family);
+    if (families.isEmpty()) families << QStringLiteral("\"%1\"").arg(font.family());
     QString fontRule = QStringLiteral(
-                           "* { font-family: \"%1\"; font-size: %2px; }"
+                           "* { font-family: %1; font-size: %2px; }"
                            "QLabel#groupTitle, QLabel#frameTitle { font-weight: bold; }")
-                           .arg(font.family())
+                           .arg(families.join(QStringLiteral(", ")))
                            .arg(pixels);
     return fontRule +
            QStringLiteral(

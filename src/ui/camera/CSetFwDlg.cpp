@@ -10,6 +10,8 @@
 #include "camera/CameraConfigFile.h"
 #include "camera/CameraPaths.h"
 #include "library/CardDiscovery.h"
+#include "platform/Trace.h"
+#include "platform/WriteFailure.h"
 #include "ui/camera/CSetBasicNDlg.h"
 #include "ui/camera/CSetEtcDlg.h"
 #include "ui/camera/CSetOemDlg.h"
@@ -37,6 +39,21 @@ class WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// The message that names why the settings could not be written.
+const char* SaveFailureKey(WriteFailure cause) {
+    switch (cause) {
+        case WriteFailure::kGone:
+            return "save_card_gone";
+        case WriteFailure::kProtected:
+            return "save_card_protected";
+        case WriteFailure::kFull:
+            return "save_card_full";
+        case WriteFailure::kOther:
+            break;
+    }
+    return "unknown_error";
+}
 
 }  // namespace
 
@@ -138,6 +155,9 @@ void CSetFwDlg::Save() {
         if (QWidget* field = wifi_->focusWidget()) field->setFocus();
         return;
     }
+    // What the card holds, to go back to when the write fails: the pages then still differ
+    // from it, so that the changes are neither lost nor taken for saved.
+    const CameraConfig onCard = record_;
     unsigned flags = 0;
     if (!wifi_->IsUnchanged()) {
         wifi_->CopyToRecord();
@@ -160,15 +180,28 @@ void CSetFwDlg::Save() {
             written = SaveCameraConfig(settingsFile(), record_, flags, model_.firmwareVersion);
     }
     if (!written) {
-        // The card kept its old file (the write replaces it atomically or not at all).
-        ShowSettingsMessage(this, SettingText("unknown_error", kSectionTooltip),
-                            kMsgBoxExclamation);
+        // The card kept its old file (the write replaces it atomically or not at all); the
+        // dialog stays open with the changes so that Save can be pressed again.
+        record_ = onCard;
+        state_ = kFrameOpen;
+        ReportSaveFailure();
         return;
     }
     if (flags != 0)
         emit saved();
     else
         Quit();
+}
+
+void CSetFwDlg::ReportSaveFailure() {
+    const std::filesystem::path file = settingsFile();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    const WriteFailure cause = DiagnoseWriteFailure(file, error ? 0 : size);
+    Trace("CSetFwDlg::Save", __LINE__, "%s not saved: card %s\n", file.c_str(),
+          WriteFailureName(cause));
+    ShowSettingsMessage(this, SettingText(SaveFailureKey(cause), kSectionTooltip),
+                        kMsgBoxExclamation);
 }
 
 void CSetFwDlg::Quit() {

@@ -85,6 +85,8 @@ class CSetFwDlg : public CKvnFwDlg {
     void Relayout();
     QRect TabControlRect() const;
     void ShowPage(int tab);
+    // Tells why a save failed (card gone, write-protected, full) and writes it to the trace.
+    void ReportSaveFailure();
 
     QPointer<QObject> owner_;
     ViewerSettings* settings_;

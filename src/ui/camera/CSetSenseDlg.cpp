@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "base/LanguageTable.h"
@@ -38,6 +39,28 @@ QWidget* EndTexts(const char* left, const char* right, QWidget* parent) {
     return row;
 }
 
+constexpr const char* kAxisKeys[3] = {"axis_x", "axis_y", "axis_z"};
+constexpr int kAxisIconGap = 6;  // times the scale: between the axis picture and its name
+
+// An axis row's label: the axis picture, then the axis's name.
+class AxisLabel : public QLabel {
+  public:
+    AxisLabel(const QString& text, const QImage& icon, int scale) : QLabel(text), icon_(icon) {
+        setIndent(icon_.width() + kAxisIconGap * scale);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, (height() - icon_.height()) / 2), icon_);
+    }
+
+  private:
+    QImage icon_;
+};
+
 }  // namespace
 
 CSetSenseDlg::CSetSenseDlg(const ModelDescriptor& model, QObject* owner, int scale, QWidget* parent)
@@ -56,15 +79,15 @@ CSetSenseDlg::CSetSenseDlg(const ModelDescriptor& model, QObject* owner, int sca
                 [this, group] { RequestAdvanced(group); });
         auto& sliders = group == 0 ? normal_ : parking_;
         for (int axis = 0; axis < 3; ++axis) {
-            QString name = QStringLiteral("%1 %2").arg(title).arg(axis + 1);
+            const QString axisName = SettingText(kAxisKeys[axis], kSectionTooltip);
+            const QString name = QStringLiteral("%1, %2").arg(title, axisName);
             sliders[axis] = new ValueSlider(name, 0, 10, ValueOrOff, scale_, box);
             sliders[axis]->setAccessibleName(name);
-            QLabel* label = box->AddRow(QString::number(axis + 1), sliders[axis], false);
-            // The axis picture in the pen colour of the G-sensor graph.
+            // The axis picture in the pen colour of the G-sensor graph stands where other rows
+            // have their bullet.
             QImage icon =
                 skin::StripImage(skin::Strip::Legend, scale_).Cell(skin::kLegendAxis1 + axis);
-            label->setPixmap(QPixmap::fromImage(icon));
-            label->setAccessibleName(name);
+            box->AddRow(new AxisLabel(axisName, icon, scale_), sliders[axis]);
         }
         box->grid()->addWidget(EndTexts("less_sensitive", "more_sensitive", box),
                                box->grid()->rowCount(), 1);

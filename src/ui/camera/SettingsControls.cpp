@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/skin/CMsgBox.h"
 #include "ui/skin/SkinColors.h"
@@ -21,9 +22,10 @@ SettingsMessageHandler& MessageHandler() {
     return handler;
 }
 
-constexpr int kRadioSide = 18;  // times the scale: the radio cell as drawn
-constexpr int kRadioGap = 6;    // times the scale: between the cell and the text
-constexpr int kRowSpacing = 6;  // times the scale
+constexpr int kRadioSide = 18;          // times the scale: the radio cell as drawn
+constexpr int kRadioGap = 6;            // times the scale: between the cell and the text
+constexpr int kRowSpacing = 6;          // times the scale
+constexpr int kLabelColumnWidth = 150;  // times the scale: the narrowest label column
 
 }  // namespace
 
@@ -189,15 +191,37 @@ SettingsGroup::SettingsGroup(const QString& title, int scale, QWidget* parent)
     grid_->setHorizontalSpacing(12 * scale);
     grid_->setVerticalSpacing(kRowSpacing * scale);
     grid_->setColumnStretch(1, 1);
-    grid_->setColumnMinimumWidth(0, 150 * scale);
+    grid_->setColumnMinimumWidth(0, kLabelColumnWidth * scale);
     outer->addLayout(grid_);
 }
 
+int SettingsGroup::LabelColumnWidth() const {
+    int widest = kLabelColumnWidth * scale_;
+    for (int i = 0; i < grid_->count(); ++i) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid_->getItemPosition(i, &row, &column, &rows, &columns);
+        QWidget* label = grid_->itemAt(i)->widget();
+        if (column != 0 || columns != 1 || !label || label->isHidden()) continue;
+        widest = std::max({widest, label->sizeHint().width(), label->minimumWidth()});
+    }
+    return widest;
+}
+
+void AlignLabelColumns(const QList<SettingsGroup*>& groups) {
+    int widest = 0;
+    for (const SettingsGroup* group : groups) widest = std::max(widest, group->LabelColumnWidth());
+    for (SettingsGroup* group : groups) group->grid()->setColumnMinimumWidth(0, widest);
+}
+
 QLabel* SettingsGroup::AddRow(const QString& text, QWidget* control, bool bullet) {
-    auto* label = new QLabel(bullet ? Bulleted(text) : text, this);
+    if (control->accessibleName().isEmpty()) control->setAccessibleName(text);
+    return AddRow(new QLabel(bullet ? Bulleted(text) : text, this), control);
+}
+
+QLabel* SettingsGroup::AddRow(QLabel* label, QWidget* control) {
+    label->setParent(this);
     label->setMinimumWidth(label->sizeHint().width());
     label->setBuddy(control);
-    if (control->accessibleName().isEmpty()) control->setAccessibleName(text);
     int row = grid_->rowCount();
     grid_->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid_->addWidget(control, row, 1);

@@ -137,15 +137,18 @@ class SettingsGroup : public QFrame {
     Q_OBJECT
   public:
     SettingsGroup(const QString& title, int scale, QWidget* parent);
-    // The title line; a page may replace its label (the Time group's check box) or add a
-    // widget at its right end.
+    // The title line; a page may add a widget at its right end.
     QHBoxLayout* titleRow() const { return titleRow_; }
     QLabel* titleLabel() const { return title_; }
     // A row: the label "• text" (or plain text) at the left, the control at the right.
     QLabel* AddRow(const QString& text, QWidget* control, bool bullet = true);
+    // A row with a label the page made (one that draws more than text).
+    QLabel* AddRow(QLabel* label, QWidget* control);
     // A widget across both columns.
     void AddWide(QWidget* widget);
     QGridLayout* grid() const { return grid_; }
+    // The width the label column needs for the labels shown (at least its narrowest width).
+    int LabelColumnWidth() const;
 
   private:
     QHBoxLayout* titleRow_;
@@ -153,6 +156,10 @@ class SettingsGroup : public QFrame {
     QGridLayout* grid_;
     int scale_;
 };
+
+// Gives the groups of a page one label column, as wide as the widest needs, so that their
+// controls stand in one line.
+void AlignLabelColumns(const QList<SettingsGroup*>& groups);
 
 // Converts a page row's stored 8-bit value: -1 (nothing chosen) becomes 255.
 inline int StoredIndex(int value) {

@@ -135,6 +135,18 @@ void CFmtDlg::BuildControls() {
     combo_->setEnabled(any);
     ok_->setEnabled(any);
     if (any) combo_->setCurrentIndex(0);
+    // Without a card the list stays empty: the dialog says so and what to do, where the
+    // file system and the free space stand otherwise.
+    notice_ = caption(Tip("format_no_card") + QLatin1Char('\n') + Tip("format_no_card_help"));
+    notice_->setWordWrap(true);
+    notice_->setAccessibleName(notice_->text());
+    notice_->setVisible(!any);
+    fileSystem_->setVisible(any);
+    freeSpace_->setVisible(any);
+    if (!any) {
+        combo_->setPlaceholderText(Tip("format_no_card"));
+        combo_->setAccessibleDescription(Tip("format_no_card"));
+    }
     connect(combo_, &QComboBox::currentIndexChanged, this, &CFmtDlg::ShowFreeSpace);
     ShowFreeSpace();
 
@@ -161,7 +173,9 @@ void CFmtDlg::PlaceControls() {
     const int freeWidth = inner / 3;
     fileSystem_->setGeometry(kMargin * s, y, inner - freeWidth, kRowHeight * s);
     freeSpace_->setGeometry(kMargin * s + inner - freeWidth, y, freeWidth, kRowHeight * s);
-    y += (kRowHeight + 2 * kSectionGap) * s;
+    const int noticeHeight = std::max(kRowHeight * s, notice_->heightForWidth(inner));
+    notice_->setGeometry(kMargin * s, y, inner, noticeHeight);
+    y += (notice_->isVisibleTo(this) ? noticeHeight : kRowHeight * s) + 2 * kSectionGap * s;
 
     const QSize okSize = ok_->sizeHint();
     const QSize cancelSize = cancel_->sizeHint();
@@ -186,6 +200,7 @@ void CFmtDlg::paintEvent(QPaintEvent*) {
 }
 
 void CFmtDlg::ShowFreeSpace() {
+    if (devices_.empty()) return;  // the notice stands in for the free space
     const int index = combo_->currentIndex();
     const std::uint64_t free =
         index >= 0 && index < static_cast<int>(devices_.size()) ? devices_[index].freeBytes : 0;

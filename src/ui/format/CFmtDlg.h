@@ -85,6 +85,7 @@ class CFmtDlg : public QDialog {
     QComboBox* combo_ = nullptr;
     QLabel* freeSpace_ = nullptr;
     QLabel* fileSystem_ = nullptr;
+    QLabel* notice_ = nullptr;  // shown when no card was found
     CKvnTextBut* ok_ = nullptr;
     CKvnTextBut* cancel_ = nullptr;
     QProgressBar* progress_ = nullptr;

@@ -422,8 +422,18 @@ QRect CFileListDlg::PathBox() const {
     return QRect(QPoint(3, 23 * s + 6), QPoint(width() - 18 * s - 4, 41 * s + 10));
 }
 
+QString CFileListDlg::FolderText() const {
+    // Without a card the record folder falls back to a folder of the user's that may not
+    // exist: nothing is listed from it, so the box says that no card is there instead.
+    const std::filesystem::path& folder = settings_.recordFolder();
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return Tip("no_sd_card");
+    return QString::fromStdString(folder.string());
+}
+
 void CFileListDlg::UpdatePathText() {
-    setAccessibleDescription(QString::fromStdString(settings_.recordFolder().string()));
+    pathText_ = FolderText();
+    setAccessibleDescription(pathText_);
     update(PathBox());
 }
 
@@ -452,7 +462,7 @@ void CFileListDlg::paintEvent(QPaintEvent*) {
     painter.setFont(skin::DialogFont());
     painter.setPen(skin::kLightText);
     const QRect textBox = box.adjusted(kPathInset, 0, -kPathInset, 0);
-    const QString path = QString::fromStdString(settings_.recordFolder().string());
+    const QString& path = pathText_;
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(path, Qt::ElideMiddle, textBox.width()));
 }

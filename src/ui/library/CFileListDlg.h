@@ -108,6 +108,9 @@ class CFileListDlg : public QWidget {
     CKvnMenu* contextMenu() const { return menu_; }
     CKvnToolTip* rowToolTip() const { return toolTip_; }
     QRect PathBox() const;
+    // What the path box shows: the record folder, or that no card is there when the folder
+    // does not exist (as of the last scan).
+    const QString& PathText() const { return pathText_; }
     // Asks for a new record folder as the folder button does.
     void ChooseFolder();
 
@@ -134,6 +137,7 @@ class CFileListDlg : public QWidget {
     void UpdateJobButtons();
     void OnMenuCommand(std::intptr_t row, std::intptr_t command);
     void ShowRowToolTip(int row);
+    QString FolderText() const;
     void UpdatePathText();
     bool RefusedDestination(const std::filesystem::path& destination);
     void ReportFailures(const std::vector<RecordingFailure>& failures);
@@ -163,6 +167,7 @@ class CFileListDlg : public QWidget {
     ListFilter filter_;
     std::vector<std::int32_t> dates_;
     int total_ = 0;
+    QString pathText_;
     int playingRow_ = -1;
     char playingCamera_ = 0;
     std::int32_t currentDay_ = 0;

@@ -6,12 +6,15 @@
 #include <QTabBar>
 #include <QWheelEvent>
 #include <filesystem>
+#include <optional>
 
 #include "base/LanguageTable.h"
 #include "camera/CameraIdentification.h"
 #include "camera/CameraPaths.h"
 #include "camera/dialogs/SettingsDialogFixture.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "support/WriteProtection.h"
 #include "ui/camera/CSetBasicNDlg.h"
 #include "ui/camera/CSetEtcDlg.h"
 #include "ui/camera/CSetOemDlg.h"
@@ -149,17 +152,45 @@ TEST_F(SettingsDialogTest, ViewerRowAloneWritesOnlyTheViewerSetting) {
     EXPECT_EQ(fs::last_write_time(card_.settingsFile()), before);
 }
 
-TEST_F(SettingsDialogTest, PulledCardDuringSaveKeepsTheOldFileAndSaysSo) {
-    ASSERT_TRUE(Open(FullSettingsText()));
-    frame().systemPage()->volume()->SetValue(1);
-    fs::path config = card_.settingsFile().parent_path();
-    fs::path away = card_.root() / "away";
-    fs::rename(config, away);  // the card is gone while the dialog is open
-    Save();
-    fs::rename(away, config);
-    EXPECT_TRUE(DialogOpen());
-    EXPECT_EQ(MessageTexts(), std::vector<QString>{Text("unknown_error", kSectionTooltip)});
-    EXPECT_EQ(card_.Settings(), FullSettingsText());
+// A save that cannot be written keeps the card's file as it was and the dialog open with the
+// changes, and says why: the card was pulled, or it refuses changes. The trace log has a line
+// for the message the user saw.
+TEST_F(SettingsDialogTest, AFailedSaveKeepsTheOldFileNamesTheCauseAndStaysOpen) {
+    struct Case {
+        const char* name;
+        const char* message;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"card pulled", "save_card_gone", "card gone"},
+        {"card write-protected", "save_card_protected", "card write-protected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        ASSERT_TRUE(Open(FullSettingsText()));
+        frame().systemPage()->volume()->SetValue(1);
+        const fs::path config = card_.settingsFile().parent_path();
+        const fs::path away = card_.root() / "away";
+        {
+            std::optional<WriteProtection> locked;
+            if (c.message == std::string("save_card_gone")) {
+                fs::rename(config, away);  // the card is gone while the dialog is open
+            } else {
+                locked.emplace(config);
+                if (!locked->active()) GTEST_SKIP() << "no way to protect a folder here";
+            }
+            Save();
+            if (fs::exists(away)) fs::rename(away, config);
+        }
+        EXPECT_TRUE(DialogOpen());
+        EXPECT_EQ(MessageTexts(), std::vector<QString>{Text(c.message, kSectionTooltip)});
+        EXPECT_EQ(card_.Settings(), FullSettingsText());
+        EXPECT_FALSE(frame().CanClose()) << "the changes are still there to save again";
+        const std::string trace = ReadWholeFile(settings_.traceFilePath()).value_or("");
+        EXPECT_NE(trace.find("[CSetFwDlg::Save("), std::string::npos) << trace;
+        EXPECT_NE(trace.find(c.traced), std::string::npos) << trace;
+    }
 }
 
 TEST_F(SettingsDialogTest, RefusedCardShowsTheFailureAndStillCloses) {

@@ -3,10 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <set>
 
 #include "base/LanguageTable.h"
 #include "camera/dialogs/SettingsDialogFixture.h"
@@ -16,6 +19,7 @@
 #include "ui/camera/CSetSenseDlg.h"
 #include "ui/camera/CSetWifiDlg.h"
 #include "ui/camera/SettingsControls.h"
+#include "ui/skin/CKvnBut.h"
 #include "ui/skin/CKvnChkBut.h"
 #include "ui/skin/CKvnEdit.h"
 #include "ui/skin/SkinImages.h"
@@ -62,7 +66,7 @@ TEST_F(SettingsDialogTest, AccessibleNamesRolesAndValues) {
               Bulleted(Text("BASIC_SETTING_CONF_IMAGEQUALITY", 0)));
     EXPECT_EQ(LabelOf(basic->zoneList()), Text("w_gmt_timezone", 2));
     EXPECT_EQ(basic->zoneList()->accessibleName(), Text("w_gmt_timezone", 2));
-    EXPECT_EQ(Name(basic->timeCheck()), Text("time", 2));
+    EXPECT_EQ(Name(basic->timeCheck()), Text("time_set_camera", 0));
     // Off and On grouped under their row's label.
     QAccessibleInterface* night = Access(basic->nightVision());
     EXPECT_EQ(night->text(QAccessible::Name), Text("night_vision", 2));
@@ -91,8 +95,108 @@ TEST_F(SettingsDialogTest, AccessibleNamesRolesAndValues) {
     for (int tab = 0; tab < kTabCount; ++tab) EXPECT_FALSE(Name(frame().page(tab)).isEmpty());
 }
 
-// Each tab at a scale, written as PNG. Every page's content must fit its width.
-void GrabTabs(SettingsDialogTest& test, CSetDevDlg& dialog, int scale) {
+// The button that leaves without saving reads as every other dialog's cancel button (it
+// discards the changes), in both languages.
+TEST_F(SettingsDialogTest, TheButtonThatDiscardsTheChangesReadsCancel) {
+    for (const char* language : {"english", "japan"}) {
+        SCOPED_TRACE(language);
+        ViewerLanguage().Select(language, BinDir());
+        ASSERT_TRUE(Open(FullSettingsText()));
+        EXPECT_EQ(frame().quitButton()->text(), Text("str_no", kSectionLabel));
+        EXPECT_EQ(Name(frame().quitButton()), Text("str_no", kSectionLabel));
+    }
+    ViewerLanguage().Select(kViewerLanguage, BinDir());
+}
+
+// Each G-sensor slider is named by its axis in words, not by a coloured dot alone: the row's
+// label reads the axis and the slider's name carries it.
+TEST_F(SettingsDialogTest, TheGSensorRowsNameTheirAxes) {
+    ASSERT_TRUE(Open(FullSettingsText()));
+    CSetSenseDlg* page = frame().sensitivityPage();
+    const char* axes[3] = {"axis_x", "axis_y", "axis_z"};
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        for (ValueSlider* slider : {page->normalSlider(axis), page->parkingSlider(axis)}) {
+            EXPECT_EQ(LabelOf(slider), Text(axes[axis], kSectionTooltip));
+            EXPECT_TRUE(Name(slider->slider()).contains(Text(axes[axis], kSectionTooltip)))
+                << Name(slider->slider()).toStdString();
+        }
+    }
+}
+
+// Every group of every page opens with the same kind of title, a bulleted bold label; none
+// has a check box in its place.
+TEST_F(SettingsDialogTest, EveryGroupIsTitledAlike) {
+    ASSERT_TRUE(Open(FullSettingsText()));
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        frame().SelectTab(tab);
+        for (SettingsGroup* group : frame().page(tab)->findChildren<SettingsGroup*>()) {
+            SCOPED_TRACE(group->accessibleName().toStdString());
+            EXPECT_TRUE(group->titleLabel()->isVisible());
+            EXPECT_EQ(group->titleLabel()->text(), Bulleted(group->accessibleName()));
+            EXPECT_EQ(group->titleRow()->indexOf(group->titleLabel()), 0);
+        }
+    }
+}
+
+// The controls of a page stand in one column: a row's control starts where the rows of the
+// other groups start theirs, at both scales.
+TEST_F(SettingsDialogTest, TheControlsOfAPageLineUpAcrossItsGroups) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        DisplayScaleForTest scaled(scale);
+        card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002", "sg"));
+        card_.WriteSettings(FullSettingsText());
+        dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
+        dialog_->show();
+        ASSERT_TRUE(dialog_->Identify());
+        for (int tab = 0; tab < kTabCount; ++tab) {
+            frame().SelectTab(tab);
+            CKvnSetDlg* page = frame().page(tab);
+            std::set<int> starts;
+            for (SettingsGroup* group : page->findChildren<SettingsGroup*>()) {
+                QGridLayout* grid = group->grid();
+                for (int i = 0; i < grid->count(); ++i) {
+                    int row, column, rows, columns;
+                    grid->getItemPosition(i, &row, &column, &rows, &columns);
+                    QWidget* control = grid->itemAt(i)->widget();
+                    if (column != 1 || columns != 1 || !control || !control->isVisible()) continue;
+                    starts.insert(control->mapTo(page->body(), QPoint(0, 0)).x());
+                }
+            }
+            EXPECT_LE(starts.size(), 1u) << "tab " << tab << ": " << starts.size() << " columns";
+        }
+        dialog_.reset();
+    }
+}
+
+// The pages write in the main window's interface font, in either language (the Japanese
+// texts in the face the main window uses for them).
+TEST_F(SettingsDialogTest, ThePagesWriteInTheMainWindowsFont) {
+    for (const char* language : {"english", "japan"}) {
+        SCOPED_TRACE(language);
+        ViewerLanguage().Select(language, BinDir());
+        ViewerFonts() = InterfaceFonts{};
+        ViewerFonts().Select(language, 1);
+        ASSERT_TRUE(Open(FullSettingsText()));
+        QLabel reference(QStringLiteral("Video"));
+        reference.setFont(skin::DialogFont());
+        const QFontInfo expected(reference.font());
+        for (QLabel* label : frame().basicPage()->findChildren<QLabel*>()) {
+            if (label->objectName() == QLatin1String("groupTitle")) continue;  // bold
+            label->ensurePolished();
+            const QFontInfo shown(label->font());
+            EXPECT_EQ(shown.family(), expected.family()) << label->text().toStdString();
+            EXPECT_EQ(shown.pixelSize(), expected.pixelSize()) << label->text().toStdString();
+        }
+    }
+    ViewerLanguage().Select(kViewerLanguage, BinDir());
+    ViewerFonts() = InterfaceFonts{};
+    ViewerFonts().Select(kViewerLanguage, 1);
+}
+
+// Each tab at a scale in a language, written as PNG. Every page's content must fit its width.
+void GrabTabs(SettingsDialogTest& test, CSetDevDlg& dialog, int scale, const char* language) {
     QDir dir(QString::fromStdString((BinDir() / "grabs" / "settings").string()));
     dir.mkpath(QStringLiteral("."));
     CSetFwDlg& frame = *dialog.frame();
@@ -114,27 +218,32 @@ void GrabTabs(SettingsDialogTest& test, CSetDevDlg& dialog, int scale) {
         page->ScrollTo(0);
         QImage image = dialog.grab().toImage();
         EXPECT_EQ(image.size(), QSize(kSetDevWidth, kSetDevHeight) * scale);
-        EXPECT_TRUE(
-            image.save(dir.filePath(QStringLiteral("tab%1_scale%2.png").arg(tab).arg(scale))));
+        EXPECT_TRUE(image.save(dir.filePath(
+            QStringLiteral("tab%1_scale%2_%3.png").arg(tab).arg(scale).arg(language))));
     }
     (void)test;
 }
 
 TEST_F(SettingsDialogTest, EveryTabRendersAndFitsAtBothScales) {
-    for (int scale : {1, 2}) {
-        SCOPED_TRACE(scale);
-        skin::SetSkinScale(scale);
-        ViewerFonts() = InterfaceFonts{};  // the fonts are made once per run and scale
-        ViewerFonts().Select(ViewerLanguage().name(), scale);
-        card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002"));
-        card_.WriteSettings(FullSettingsText());
-        dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
-        dialog_->show();
-        ASSERT_TRUE(dialog_->Identify());
-        frame().sensitivityPage()->SetAdvancedAvailable(true);
-        GrabTabs(*this, *dialog_, scale);
-        dialog_.reset();
+    for (const char* language : {"japan", "english"}) {
+        SCOPED_TRACE(language);
+        ViewerLanguage().Select(language, BinDir());
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(scale);
+            skin::SetSkinScale(scale);
+            ViewerFonts() = InterfaceFonts{};  // the fonts are made once per run and scale
+            ViewerFonts().Select(ViewerLanguage().name(), scale);
+            card_.WriteVersion(VersionText("VO KX-TMQ4", "1.002"));
+            card_.WriteSettings(FullSettingsText());
+            dialog_ = std::make_unique<CSetDevDlg>(nullptr, card_.root(), &settings_, scale);
+            dialog_->show();
+            ASSERT_TRUE(dialog_->Identify());
+            frame().sensitivityPage()->SetAdvancedAvailable(true);
+            GrabTabs(*this, *dialog_, scale, language);
+            dialog_.reset();
+        }
     }
+    ViewerLanguage().Select(kViewerLanguage, BinDir());
     skin::SetSkinScale(1);
     ViewerFonts() = InterfaceFonts{};
     ViewerFonts().Select(ViewerLanguage().name(), 1);

@@ -335,6 +335,26 @@ TEST(FileListDlgTest, FolderButtonScansTheChosenFolderAndRemembersIt) {
     EXPECT_EQ(list.accessibleDescription(), QString::fromStdString(other.string()));
 }
 
+// Without a card the record folder falls back to the user's video folder with "Videos"
+// appended, which need not exist: the path box then says that no card is inserted rather than
+// naming a folder nothing is read from. A folder that exists is named, in either case.
+TEST(FileListDlgTest, ThePathBoxSaysNoCardIsInsertedWhenTheFolderDoesNotExist) {
+    FileListFixture fixture(kCard);
+    const std::filesystem::path fallback = fixture.settings.defaultVideoFolder();
+    ASSERT_FALSE(std::filesystem::exists(fallback));
+    fixture.settings.SetRecordFolder(fallback);
+    CFileListDlg& list = fixture.List();
+    EXPECT_EQ(list.accessibleDescription(), Tip("no_sd_card"));
+    EXPECT_EQ(list.totalCount(), 0);
+    if (qEnvironmentVariableIsSet("KX_SHOT_DIR"))
+        list.grab().save(qEnvironmentVariable("KX_SHOT_DIR") +
+                         QStringLiteral("/CFileListDlg-no-card.png"));
+
+    std::filesystem::create_directories(fallback);
+    list.Scan();
+    EXPECT_EQ(list.accessibleDescription(), QString::fromStdString(fallback.string()));
+}
+
 TEST(FileListDlgTest, AssistiveTechnologyReadsRowsHeaderAndButtons) {
     FileListFixture fixture(kCard);
     CFileListDlg& list = fixture.List();
