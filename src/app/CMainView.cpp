@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "app/CAboutDlg.h"
 #include "app/CSizeLine.h"
@@ -13,8 +14,8 @@
 #include "base/ViewerSettings.h"
 #include "library/CardDiscovery.h"
 #include "library/FileEntry.h"
-#include "platform/Trace.h"
 #include "library/RecordingName.h"
+#include "platform/Trace.h"
 #include "platform/qt/PostMsg.h"
 #include "ui/PlayRequestEvent.h"
 #include "ui/camera/CSetDevDlg.h"
@@ -220,6 +221,29 @@ Qt::CursorShape CMainView::CursorFor(Grip grip) {
     return Qt::ArrowCursor;
 }
 
+Qt::Edges CMainView::EdgesOf(Grip grip) {
+    switch (grip) {
+        case Grip::Left:
+            return Qt::LeftEdge;
+        case Grip::Right:
+            return Qt::RightEdge;
+        case Grip::Top:
+            return Qt::TopEdge;
+        case Grip::Bottom:
+            return Qt::BottomEdge;
+        case Grip::TopLeft:
+            return Qt::TopEdge | Qt::LeftEdge;
+        case Grip::TopRight:
+            return Qt::TopEdge | Qt::RightEdge;
+        case Grip::BottomLeft:
+            return Qt::BottomEdge | Qt::LeftEdge;
+        case Grip::BottomRight:
+            return Qt::BottomEdge | Qt::RightEdge;
+        default:
+            return {};
+    }
+}
+
 QRect CMainView::SizeOutline(Grip grip, QPoint globalPointer) const {
     QRect r = frameAtPress_;
     QPoint d = globalPointer - pressGlobal_;
@@ -252,6 +276,16 @@ void CMainView::mousePressEvent(QMouseEvent* event) {
     grip_ = GripAt(event->position().toPoint());
     pressGlobal_ = event->globalPosition().toPoint();
     frameAtPress_ = window()->geometry();
+    // A Wayland window can neither place itself nor an outline: the compositor resizes it
+    // from the border, and the press is then over.
+    const Qt::Edges edges = EdgesOf(grip_);
+    if (edges && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        if (QWindow* handle = window()->windowHandle();
+            handle && handle->startSystemResize(edges)) {
+            grip_ = Grip::None;
+            return;
+        }
+    }
     if (grip_ == Grip::VerticalSplitter || grip_ == Grip::HorizontalSplitter)
         splitLine_->ShowAt(SplitBar(event->position().toPoint()));
     else if (grip_ != Grip::None)

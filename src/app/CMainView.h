@@ -102,6 +102,7 @@ class CMainView : public QWidget {
     };
     Grip GripAt(QPoint pos) const;
     static Qt::CursorShape CursorFor(Grip grip);
+    static Qt::Edges EdgesOf(Grip grip);
     QRect SizeOutline(Grip grip, QPoint globalPointer) const;
     QRect SplitBar(QPoint pos) const;
 

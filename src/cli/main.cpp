@@ -3,6 +3,7 @@
 // need FFmpeg or libcrypto run in a helper program (see HelperPrograms.h), so that this one
 // loads neither.
 #include "cli/AppCommands.h"
+#include "cli/DriveCommands.h"
 #include "cli/FormatCommands.h"
 #include "cli/HelperPrograms.h"
 #include "cli/LibraryCommands.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     CommandLine line("kxcard: the KX-TMQ4 viewer's card, recordings and camera settings");
     AddAppCommands(line);
     AddLibraryCommands(line);
+    AddDriveCommands(line);
     AddFormatCommands(line);
     AddMediaCommands(line);
     AddSensorCommands(line);

@@ -15,5 +15,8 @@ std::int32_t MakeDate(int year, int month, int day);
 std::int32_t FollowingDate(std::int32_t date);
 std::int32_t PrecedingDate(std::int32_t date);
 bool IsCalendarDate(std::int32_t date);
+// Days from 1970-01-01 to a calendar date (negative before it), and back.
+std::int64_t DaysSinceEpoch(std::int32_t date);
+std::int32_t DateOfEpochDay(std::int64_t days);
 
 }  // namespace kx

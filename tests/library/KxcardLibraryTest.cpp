@@ -63,6 +63,31 @@ TEST(KxcardLibrary, ScanListsInOrderWithTheDateArray) {
     EXPECT_NE(lines[4].find(R"("duration":10,"span":1})"), std::string::npos) << lines[4];
 }
 
+// Drives from the recordings' names and probed lengths: a card root stands for its record
+// folder; an event beside the normal recordings joins the drive; a broken file breaks it.
+TEST(KxcardLibrary, DrivesJoinConsecutiveRecordingsOfEachCamera) {
+    test::TempDir dir;
+    const fs::path record = dir / "KX-TMQ4" / "Record";
+    fs::create_directories(record);
+    test::WriteFileBytes(record / "20261209_235900_NF.mp4", test::Mp4File(1000, 60000));
+    test::WriteFileBytes(record / "20261210_000000_NF.mp4", test::Mp4File(1000, 60000));
+    test::WriteFileBytes(record / "20261210_000030_EF.mp4", test::Mp4File(1000, 45000));
+    test::WriteFileBytes(record / "20261210_000200_NF.mp4", "broken");
+    test::WriteFileBytes(record / "20261210_000300_NF.mp4", test::Mp4File(1000, 60000));
+    test::WriteFileBytes(record / "20261210_000000_NR.mp4", test::Mp4File(1000, 60000));
+    test::ProcessResult result =
+        test::RunProcess(kx::test::KxcardPath(), {"drives", dir.path().string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(
+        Lines(result.out),
+        (std::vector<std::string>{
+            R"({"camera":"front","start":"20261209_235900","end":"20261210_000115","seconds":135,"recordings":["20261209_235900_NF","20261210_000000_NF","20261210_000030_EF"]})",
+            R"({"camera":"front","start":"20261210_000300","end":"20261210_000400","seconds":60,"recordings":["20261210_000300_NF"]})",
+            R"({"camera":"rear","start":"20261210_000000","end":"20261210_000100","seconds":60,"recordings":["20261210_000000_NR"]})"}));
+    EXPECT_EQ(
+        test::RunProcess(kx::test::KxcardPath(), {"drives", (dir / "none").string()}).exitCode, 1);
+}
+
 TEST(KxcardLibrary, DayMapFillsEveryHour) {
     test::TempDir dir;
     test::WriteFileBytes(dir / "20190412_105930_EF.mp4", test::Mp4File(1000, 60000));
