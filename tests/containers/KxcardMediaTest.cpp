@@ -160,11 +160,17 @@ TEST_F(DemoCard, HoldsAviRecordingsOfTheOlderLayout) {
     for (const Expected& avi : expected) {
         auto path = Record() / avi.name;
         ASSERT_TRUE(std::filesystem::exists(path)) << avi.name;
+        // The cut-short one is described as its repair would leave it, and lists its samples
+        // once repaired.
         auto info = test::RunProcess(kx::test::KxcardPath(), {"info", path.string()});
-        EXPECT_NE(info.out.find("\"playable\":true"), std::string::npos) << avi.name << info.out;
-        EXPECT_NE(info.out.find(avi.playableAsIs ? "\"repaired\":false" : "\"repaired\":true"),
+        EXPECT_EQ(info.exitCode, 0) << avi.name << info.err;
+        EXPECT_NE(info.out.find(avi.playableAsIs ? "\"playable\":true,\"damaged\":false"
+                                                 : "\"playable\":false,\"damaged\":true"),
                   std::string::npos)
             << avi.name << info.out;
+        if (!avi.playableAsIs)
+            EXPECT_EQ(test::RunProcess(kx::test::KxcardPath(), {"repair", path.string()}).exitCode,
+                      0);
         auto samples = test::RunProcess(kx::test::KxcardPath(), {"samples", path.string()});
         EXPECT_EQ(samples.exitCode, 0) << avi.name << samples.err;
     }
