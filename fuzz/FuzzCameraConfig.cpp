@@ -81,6 +81,15 @@ struct Written {
     }
 };
 
+// The same bytes, where a last line without its ending may have gained one (a CR at its end
+// then reads as part of that ending).
+bool Unchanged(const Line& before, const Line& after) {
+    const std::string whole = std::string(after.text) + std::string(after.ending);
+    if (whole == std::string(before.text) + std::string(before.ending)) return true;
+    return before.ending.empty() &&
+           (whole == std::string(before.text) + "\n" || whole == std::string(before.text) + "\r\n");
+}
+
 // before's lines are all in after, in order: unchanged (a last line may gain its ending) or,
 // for a written key, the same text up to the '=' with another value. Every other line of after
 // is one a save appends.
@@ -89,7 +98,7 @@ void CheckUntouchedLines(std::string_view before, std::string_view after, const 
     std::size_t i = 0, j = 0;
     while (i < old.size() && j < now.size()) {
         const bool sameEnding = old[i].ending == now[j].ending || old[i].ending.empty();
-        if (old[i].text == now[j].text && sameEnding) {
+        if (Unchanged(old[i], now[j])) {
             ++i, ++j;
             continue;
         }
