@@ -3,8 +3,12 @@
 // an AVI the reader accepts whose video (and sound) chunks are, in order, an unbroken run of
 // the source stream's chunks, each with its bytes and key flag as they were. The recording
 // itself changes only when it had to be repaired.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -3,11 +3,15 @@
 // record for the sections written and as before for the others, and every line of the file
 // other than the written keys stays byte for byte (only appended lines and replaced values
 // differ).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "FuzzScratch.h"

@@ -4,7 +4,10 @@
 // order, an unbroken run of the source's samples of each movie, each sample's bytes as they
 // were (a bare NAL unit with its 4-byte length in front).
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
