@@ -110,11 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)started;
     if (size < kOptionBytes) return 0;
-    const fs::path& folder = kx::fuzz::ScratchFolder();
-    const fs::path recording = folder / "REC_2026_01_01_12_00_00_N.avi";
-    const fs::path clips = folder / "clips";
+    const kx::fuzz::ScratchRun scratch;
+    const fs::path recording = scratch.folder() / "REC_2026_01_01_12_00_00_N.avi";
+    const fs::path clips = scratch.folder() / "clips";
     fs::create_directories(clips);
-    for (const auto& entry : fs::directory_iterator(clips)) fs::remove(entry.path());
     const std::string_view original(reinterpret_cast<const char*>(data) + kOptionBytes,
                                     size - kOptionBytes);
     if (!kx::fuzz::WriteBytes(recording, original.data(), original.size())) std::abort();

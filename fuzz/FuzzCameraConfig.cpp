@@ -187,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2 + editSize,
                                  size - 2 - editSize);
 
-    const fs::path file = kx::fuzz::ScratchFolder() / "config.ini";
+    const kx::fuzz::ScratchRun scratch;
+    const fs::path file = scratch.folder() / "config.ini";
     if (!kx::ReplaceFileAtomically(file, bytes)) std::abort();
     // The dialog drops a byte-order mark before it loads, and refuses a file it cannot read.
     if (!kx::StripByteOrderMark(file)) return 0;

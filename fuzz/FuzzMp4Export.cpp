@@ -139,19 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)started;
     if (size < kOptionBytes) return 0;
-    const fs::path& folder = kx::fuzz::ScratchFolder();
-    const fs::path recording = folder / "FILE260101-120000F.MP4";
-    const fs::path clipPath = folder / "clips" / "clip.mp4";
+    const kx::fuzz::ScratchRun scratch;
+    const fs::path recording = scratch.folder() / "FILE260101-120000F.MP4";
+    const fs::path clipPath = scratch.folder() / "clips" / "clip.mp4";
     fs::create_directories(clipPath.parent_path());
     if (!kx::fuzz::WriteBytes(recording, data + kOptionBytes, size - kOptionBytes)) std::abort();
     // Option bytes: the range's start and length (beyond the recording now and then) and the
     // sound and an earlier file at the output.
     const bool earlier = data[2] & 2;
-    if (earlier) {
-        if (!kx::ReplaceFileAtomically(clipPath, kEarlierOutput)) std::abort();
-    } else {
-        fs::remove(clipPath);
-    }
+    if (earlier && !kx::ReplaceFileAtomically(clipPath, kEarlierOutput)) std::abort();
 
     kx::ExportSource source(recording, false);
     const int duration = source.durationSeconds();
