@@ -2,14 +2,14 @@
 // Seeds come from the project's own generators, never from outside.
 #include <cstdint>
 #include <cstdio>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
-#include "demo/DemoCard.h"
 
+#include "camera/CameraConfigFile.h"
 #include "containers/AviFormat.h"
 #include "containers/AviWriter.h"
 #include "demo/AviDemo.h"
@@ -198,6 +198,53 @@ std::vector<std::pair<std::string, std::string>> Mp4Seeds(const std::filesystem:
     return seeds;
 }
 
+// Seeds of the export targets: three option bytes (range start, range length, sound and an
+// earlier output) in front of each recording seed.
+std::vector<std::pair<std::string, std::string>> ExportSeeds(
+    const std::vector<std::pair<std::string, std::string>>& recordings) {
+    std::vector<std::pair<std::string, std::string>> seeds;
+    const std::string options[] = {std::string("\0\x01\x01", 3), std::string("\x01\0\x02", 3),
+                                   std::string("\0\x40\x05", 3), std::string("\0\0\x08", 3)};
+    for (const auto& [name, bytes] : recordings)
+        for (std::size_t i = 0; i < std::size(options); ++i)
+            seeds.push_back({name + "_" + std::to_string(i), options[i] + bytes});
+    return seeds;
+}
+
+// Seeds of the settings file target: the sections to save with the firmware, the edit bytes'
+// length and the edits in front of each settings text.
+std::vector<std::pair<std::string, std::string>> CameraConfigSeeds() {
+    const std::string edits = std::string("\0\x09\x0c") + "202612111200" + "\0\x01";
+    const std::string texts = std::string("\x05") + " abc " + std::string("\x03\xe8\xaa\x9e", 4);
+    std::vector<std::pair<std::string, std::string>> seeds;
+    for (const auto& [name, text] : IniSeeds()) {
+        seeds.push_back(
+            {name + "_tab1", "\x11" + std::string(1, char(edits.size())) + edits + text});
+        seeds.push_back(
+            {name + "_all", "\x0f" + std::string(1, char(texts.size())) + texts + text});
+    }
+    seeds.push_back({"mark", std::string("\x08\0") + std::string(kx::kByteOrderMark) +
+                                 "[Wifi]\nap_ssid=car\nap_pw=\n"});
+    return seeds;
+}
+
+// Seeds of the FAT32 layout target: eight bytes of partition size, then a sector size choice.
+std::vector<std::pair<std::string, std::string>> Fat32LayoutSeeds() {
+    std::vector<std::pair<std::string, std::string>> seeds;
+    const std::uint64_t sizes[] = {4ull << 30,   8ull << 30, 32ull << 30,
+                                   256ull << 30, 2ull << 40, (64ull << 30) - 512 * 129};
+    for (const std::uint64_t bytes : sizes) {
+        std::string seed(9, '\0');
+        PutBigEndian(seed, 0, bytes, 8);
+        for (char sectorSize = 0; sectorSize < 4; ++sectorSize) {
+            seed[8] = sectorSize;
+            seeds.push_back(
+                {"size_" + std::to_string(bytes) + "_" + std::to_string(sectorSize), seed});
+        }
+    }
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +262,14 @@ int main(int argc, char** argv) {
         seeds = AviSeeds(folder / ".scratch");
     else if (target == "valid_mp4" || target == "next_sample")
         seeds = Mp4Seeds(folder / ".scratch");
+    else if (target == "mp4_export")
+        seeds = ExportSeeds(Mp4Seeds(folder / ".scratch"));
+    else if (target == "avi_export")
+        seeds = ExportSeeds(AviSeeds(folder / ".scratch"));
+    else if (target == "camera_config")
+        seeds = CameraConfigSeeds();
+    else if (target == "fat32_layout")
+        seeds = Fat32LayoutSeeds();
     else if (target == "gps_text")
         seeds = GpsTextSeeds();
     else if (target == "sensor_records")

@@ -31,7 +31,15 @@ void ReadKey(const IniFile& file, std::string_view section, const ConfigKey& key
                         return;
                     }
                 }
-                field.Assign(value);
+                // A text cut to its field may end in a blank, which a save could not write
+                // back; the cut drops it as well.
+                if (!field.Assign(value)) {
+                    std::string_view kept = field.view();
+                    while (!kept.empty() &&
+                           !IniFile::ReadsBackAsWritten(kept.substr(kept.size() - 1)))
+                        kept.remove_suffix(1);
+                    field.Assign(std::string(kept));
+                }
             } else {
                 // The field keeps the low bits of the value, as a narrower integer does.
                 field = static_cast<Field>(file.GetInt(section, key.name, 0));
@@ -40,7 +48,8 @@ void ReadKey(const IniFile& file, std::string_view section, const ConfigKey& key
         key.field);
 }
 
-// The text Save writes for a key; nothing when the password cannot be protected.
+// The text Save writes for a key; nothing when the password cannot be protected or a text would
+// not read back as it is.
 std::optional<std::string> KeyText(const ConfigKey& key, const CameraConfig& config) {
     return std::visit(
         [&](auto member) -> std::optional<std::string> {
@@ -55,6 +64,7 @@ std::optional<std::string> KeyText(const ConfigKey& key, const CameraConfig& con
                         return text;
                     }
                 }
+                if (!IniFile::ReadsBackAsWritten(field.view())) return std::nullopt;
                 return std::string(field.view());
             } else {
                 return std::to_string(field);

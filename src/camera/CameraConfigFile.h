@@ -20,14 +20,16 @@ bool StripByteOrderMark(const std::filesystem::path& settingsFile);
 
 // Reads every key into a zeroed record (a byte-order mark before the first line is skipped);
 // "LockEvent" and "OverwriteLock" only from firmware version number 1001 on. Integers keep the low
-// bits of their field's width, texts are cut to their field on a UTF-8 character boundary, an
-// "ap_pw" that does not decode leaves the password empty. Nothing when the file cannot be read.
+// bits of their field's width, texts are cut to their field on a UTF-8 character boundary (with
+// the blanks the cut leaves at its end dropped: a save could not write them back), an "ap_pw" that
+// does not decode leaves the password empty. Nothing when the file cannot be read.
 std::optional<CameraConfig> LoadCameraConfig(const std::filesystem::path& settingsFile,
                                              int firmwareVersion);
 
 // Writes the keys of the sections flagged in sectionFlags (ConfigSectionFlag bits) in one
 // atomic replacement of the file. False when the existing file cannot be read, the password
-// cannot be protected or the file cannot be written; the file is then unchanged.
+// cannot be protected, a text would not read back as it is (a line break, or a blank at either
+// end, which reads drop) or the file cannot be written; the file is then unchanged.
 bool SaveCameraConfig(const std::filesystem::path& settingsFile, const CameraConfig& config,
                       unsigned sectionFlags, int firmwareVersion);
 

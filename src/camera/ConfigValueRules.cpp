@@ -4,6 +4,7 @@
 
 #include "camera/CameraTimeZones.h"
 #include "platform/CalendarMath.h"
+#include "platform/IniFile.h"
 
 namespace kx {
 namespace {
@@ -25,6 +26,7 @@ constexpr NumberRange kRanges[] = {
 };
 constexpr NumberRange kSwitch{"", 0, 1};
 
+constexpr std::string_view kPasswordKey = "ap_pw";
 constexpr int kFirstSetTimeYear = 2017;
 constexpr int kLastSetTimeYear = 2100;
 constexpr std::size_t kSetTimeDigits = 12;
@@ -63,6 +65,9 @@ std::optional<std::string> RefusedNumber(std::string_view key, std::int64_t numb
 std::optional<std::string> RefusedText(std::string_view key, std::string_view text) {
     if (key == "SetTime" && !text.empty() && !IsSetTime(text))
         return std::string("empty or a date and time YYYYMMDDhhmm from 2017 to 2100");
+    // The file could not give such a text back (the password is stored in its protected form).
+    if (key != kPasswordKey && !IniFile::ReadsBackAsWritten(text))
+        return std::string("a text without line breaks and without blanks at its start or end");
     return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ namespace kx {
 std::optional<std::string> RefusedNumber(std::string_view key, std::int64_t number);
 
 // Nothing when the text is a value of the key; else what it takes. "SetTime" is empty or a
-// minute of 2017-01-01 00:00 .. 2100-12-31 23:59 as YYYYMMDDhhmm; other texts take any form.
+// minute of 2017-01-01 00:00 .. 2100-12-31 23:59 as YYYYMMDDhhmm; other texts take any form
+// that reads back as it is (no line break, no blank at either end), the password any form.
 std::optional<std::string> RefusedText(std::string_view key, std::string_view text);
 
 }  // namespace kx

@@ -37,6 +37,22 @@ bool ReadSample(MediaFile& file, std::uint64_t baseOffset, const SampleInfo& sam
     return file.Read(at, buffer.data(), sample.size);
 }
 
+// What the samples copied from one movie may add up to: each sample lies in the source once, so
+// together they hold no more bytes than the file. Tables that place more (a chunk table shorter
+// than its samples keeps the last chunk's offset for the rest) would otherwise copy the same
+// bytes again and again until the output reached the format's 32-bit limit.
+struct CopyBudget {
+    std::uint64_t left = 0;
+    bool exceeded = false;
+
+    bool Take(std::uint32_t size) {
+        if (size > left) exceeded = true;
+        if (exceeded) return false;
+        left -= size;
+        return true;
+    }
+};
+
 // The sample numbers a video track's sync table lists, ascending. A track without the table
 // leaves present false: its key frames are then told by their content.
 struct SyncTable {
@@ -251,6 +267,7 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
     bool headerWritten = false;
     std::uint64_t origin = 0;
     std::string buffer;
+    CopyBudget budget{sourceFile.Size()};
     {
         Mp4Output out(output, movieStart);
         SampleInfo sample;
@@ -258,6 +275,7 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
             if (video.running) {
                 video.running = false;
                 if (TakeNext(sourceFile, source, video, endMs, sample) &&
+                    budget.Take(sample.size) &&
                     ReadSample(sourceFile, baseOffset, sample, buffer)) {
                     std::string_view data(buffer.data(), sample.size);
                     // The sync table says which samples are key frames; without one, the
@@ -285,7 +303,8 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
                 if (TakeNext(sourceFile, source, *audio, endMs, sample)) {
                     if (sample.time < origin) {
                         audio->running = true;
-                    } else if (ReadSample(sourceFile, baseOffset, sample, buffer)) {
+                    } else if (budget.Take(sample.size) &&
+                               ReadSample(sourceFile, baseOffset, sample, buffer)) {
                         auto time = std::uint32_t(sample.time - origin);
                         bool ok = laterLayout ||
                                   out.Write(SampleRecord(kSampleRecordAudio, 0, time, sample.size));
@@ -301,13 +320,15 @@ int AppendMovie(MediaFile& sourceFile, int startSecond, MediaFile& output, MP4FI
         }
         buffer = std::string();
         int result = 0;
-        if (headerWritten)
+        if (headerWritten && !budget.exceeded)
             result = WriteMoov(videoNode, audio ? &audioNode : nullptr, description, out, avcConfig,
                                clock);
         if (!out.Flush()) result = 0;
         if (result) return result;
     }
     output.Truncate(movieStart);
+    if (budget.exceeded)
+        return Fail(failure, "the sample tables place more bytes than the file holds");
     if (!headerWritten)
         return Fail(failure, "no key frame in " + std::to_string(startSecond) + "-" +
                                  std::to_string(endSecond) + " s");

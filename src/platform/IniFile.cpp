@@ -187,6 +187,10 @@ bool IniFile::SetString(std::string_view section, std::string_view key, std::str
     return true;
 }
 
+bool IniFile::ReadsBackAsWritten(std::string_view value) {
+    return !HasLineBreak(value) && Trim(value).size() == value.size();
+}
+
 std::string IniFile::Bytes() const {
     std::string bytes;
     for (const Line& line : lines_) {

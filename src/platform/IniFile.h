@@ -42,6 +42,10 @@ class IniFile {
     // line structure: line breaks anywhere, '=' in a key, ']' in a section, empty names.
     bool SetString(std::string_view section, std::string_view key, std::string_view value);
 
+    // True when a value SetString writes is found again as it is: reads trim blanks (space, tab,
+    // CR, VT, FF) from both ends of a value, and a line break would split its line.
+    static bool ReadsBackAsWritten(std::string_view value);
+
     // The document as it would be stored.
     std::string Bytes() const;
 

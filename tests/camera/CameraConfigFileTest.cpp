@@ -259,6 +259,39 @@ TEST(CameraConfigFile, SaveThatCannotCompleteLeavesTheFileUnchanged) {
                                   kLockFirmware));
 }
 
+// A value is read without the blanks at its ends: a text with one there would not come back.
+TEST(CameraConfigFile, TextsThatWouldNotReadBackAsTheyAreAreNotSaved) {
+    for (std::string_view text : {" Fleet 7", "Fleet 7 ", "Fleet\t", "Fleet\f"}) {
+        CameraCard card;
+        card.WriteSettings(test::FullSettingsText());
+        CameraConfig config = LoadOrFail(card);
+        config.userString.Assign(text);
+        EXPECT_FALSE(SaveCameraConfig(card.settingsFile(), config, kSectionTab3, kLockFirmware))
+            << text;
+        EXPECT_EQ(card.Settings(), test::FullSettingsText()) << text;
+    }
+    // The password is written in its protected form: blanks at its ends come back.
+    CameraCard card;
+    card.WriteSettings(test::FullSettingsText());
+    CameraConfig config = LoadOrFail(card);
+    config.ap_pw.Assign(" pass ");
+    config.ap_ssid.Assign("car");
+    ASSERT_TRUE(SaveCameraConfig(card.settingsFile(), config, kSectionWifi, kLockFirmware));
+    EXPECT_EQ(LoadOrFail(card), config);
+}
+
+// A text cut to its field where a blank follows the cut: the record holds what a save can write.
+TEST(CameraConfigFile, ATextCutBeforeABlankSavesAndReadsBackAsLoaded) {
+    CameraCard card;
+    const std::string nineteen = "ABCDEFGHIJKLMNOPQRS";
+    card.WriteSettings("[Tab3]\r\nuserString=" + nineteen + "  tail\r\n");
+    CameraConfig config = LoadOrFail(card);
+    EXPECT_EQ(config.userString.view(), nineteen);
+    config.VOLUME = 3;
+    ASSERT_TRUE(SaveCameraConfig(card.settingsFile(), config, kSectionTab3, kLockFirmware));
+    EXPECT_EQ(LoadOrFail(card), config);
+}
+
 TEST(ByteOrderMark, IsStrippedBeforeReading) {
     CameraCard card;
     const std::string original = test::FullSettingsText();

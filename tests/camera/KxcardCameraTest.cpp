@@ -212,6 +212,7 @@ TEST(KxcardCamera, PutRefusesBadInputAndLeavesTheCardAlone) {
         "{\"Tab3\":{\"VOLUME\":\"3\"}}",
         "{\"Tab3\":{\"userString\":7}}",
         "{\"Tab3\":{\"userString\":\"two\\nlines\"}}",
+        "{\"Tab3\":{\"userString\":\" padded \"}}",
         "{\"Tab3\":{\"Volume\":3}}",
         "{\"Tab9\":{\"VOLUME\":3}}",
         "{\"Tab3\":[1]}",

@@ -428,6 +428,23 @@ TEST(Mp4Export, NoKeyFrameInRangeLeavesNoOutput) {
     EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4"));
 }
 
+// A sample table longer than its chunk table places the samples past the last chunk at that
+// chunk's offset again: the copy stops once it would hold more bytes than the source file.
+TEST(Mp4Export, TablesPlacingMoreBytesThanTheFileLeaveNoOutput) {
+    test::TempDir dir;
+    auto source = dir / "src.mp4";
+    demo::RecordingSpec spec;
+    test::WriteSmallRecording(source, spec);
+    ParsedPair pair;
+    ASSERT_EQ(ValidMP4(source, pair.files, true), 1);
+    TRAKBOX& video = *pair.files[0].moov.trak[0];
+    video.stsz.sampleSize = 16;
+    video.stsz.sampleCount = 200000;
+    auto file = DiskFile::Open(source, DiskFile::Mode::kRead);
+    EXPECT_EQ(ExportMP4(*file, 0, dir / "out.mp4", pair.files[0], 2, true, 0, FixedClock), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4"));
+}
+
 // Movies another program wrote (no summary, no sample records, a 1000 timescale) are cut like
 // the camera's: from the key frame at or before the start through the end second.
 TEST(Mp4Export, ForeignMovieRanges) {
