@@ -168,9 +168,10 @@ TEST_F(DemoCard, HoldsAviRecordingsOfTheOlderLayout) {
                                                  : "\"playable\":false,\"damaged\":true"),
                   std::string::npos)
             << avi.name << info.out;
-        if (!avi.playableAsIs)
+        if (!avi.playableAsIs) {
             EXPECT_EQ(test::RunProcess(kx::test::KxcardPath(), {"repair", path.string()}).exitCode,
                       0);
+        }
         auto samples = test::RunProcess(kx::test::KxcardPath(), {"samples", path.string()});
         EXPECT_EQ(samples.exitCode, 0) << avi.name << samples.err;
     }

@@ -395,7 +395,9 @@ TEST(MainFrameTest, TheRememberedLayoutFollowsTheDisplayScaleWithinItsMinimums) 
             EXPECT_GE(button->width(), button->MeasuredWidth()) << button->text().toStdString();
         for (int which = 0; which < kFilterCount; ++which) {
             const CKvnImgBut* filter = list->filterButton(which);
-            if (filter->isVisible()) EXPECT_TRUE(list->rect().contains(filter->geometry()));
+            if (filter->isVisible()) {
+                EXPECT_TRUE(list->rect().contains(filter->geometry()));
+            }
         }
         EXPECT_GE(Panel(view, "CGpsMapDlg")->height(), kMinMapHeight * c.scale);
     }

@@ -355,12 +355,15 @@ class Walk:
         self.guide_shot("export-dialog", extents(dlg))
         click(find(dlg, "check box", "Save part of the recording"))
         wait_for("the range pickers", lambda: is_enabled(find(dlg, "spin button", "From")), 3)
-        for picker, presses, want in (("From", ["Up", "Up"], "00 : 02"),
-                                      ("To", ["Down", "Down", "Down"], "00 : 07")):
+        for picker, seconds in (("From", 2), ("To", 7)):
             field = find(dlg, "spin button", picker)
+            want = f"00 : {seconds:02d}"
+            # The arrow keys step the seconds from what the picker shows (the recording's
+            # length for To).
+            shown = int(field.description.split(":")[-1])
             fx, fy, fw, fh = extents(field)
             click_at(fx + fw - 6, fy + fh // 2)  # the seconds, at the field's end
-            key(*presses)
+            key(*(["Up"] * (seconds - shown) if seconds > shown else ["Down"] * (shown - seconds)))
             wait_for(f"{picker} to read {want}", lambda: field.description == want, 3)
         click(find(dlg, "push button", "OK"))
         target = os.path.join(self.out, "export", "part.mp4")

@@ -146,8 +146,12 @@ void CSetEtcDlg::UpdateEnabling() {
 
 std::string CSetEtcDlg::UserTextUtf8() const {
     if (!userTextEdited_) return storedUserText_;
-    std::string text = userText_->text().toStdString();
-    return std::string(CutUtf8(text, kUserStringCapacity));
+    // The settings file cannot keep blanks at either end of a text: they are dropped (also
+    // those a cut leaves at its end).
+    std::string text = userText_->text().trimmed().toStdString();
+    text = std::string(CutUtf8(text, kUserStringCapacity));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    return text;
 }
 
 void CSetEtcDlg::RecordToControls(const CameraConfig& record) {

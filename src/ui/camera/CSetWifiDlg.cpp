@@ -28,6 +28,15 @@ std::string FieldUtf8(const QLineEdit* field) {
     return std::string(CutUtf8(text, kAccessPointNameCapacity));
 }
 
+// The SSID as it is saved: the settings file cannot keep blanks at either end of a text, so
+// they are dropped (also those a cut leaves at its end).
+std::string SsidUtf8(const QLineEdit* field) {
+    std::string text = field->text().trimmed().toStdString();
+    text = std::string(CutUtf8(text, kAccessPointNameCapacity));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 CSetWifiDlg::CSetWifiDlg(const ModelDescriptor& model, int scale, QWidget* parent)
@@ -101,12 +110,12 @@ void CSetWifiDlg::RecordToControls(const CameraConfig& record) {
 
 bool CSetWifiDlg::ControlsEqualRecord(const CameraConfig& record) const {
     return StoredIndex(sleep_->Value()) == record.WifiSleepMode &&
-           FieldUtf8(ssid_) == record.ap_ssid.view() && FieldUtf8(password_) == record.ap_pw.view();
+           SsidUtf8(ssid_) == record.ap_ssid.view() && FieldUtf8(password_) == record.ap_pw.view();
 }
 
 void CSetWifiDlg::ControlsToRecord(CameraConfig& record) const {
     record.WifiSleepMode = static_cast<std::uint8_t>(StoredIndex(sleep_->Value()));
-    record.ap_ssid.Assign(FieldUtf8(ssid_));
+    record.ap_ssid.Assign(SsidUtf8(ssid_));
     record.ap_pw.Assign(FieldUtf8(password_));
 }
 

@@ -290,10 +290,12 @@ TEST_F(SettingsDialogTest, WifiPasswordRoundTripsAndIsMasked) {
     wifi->showPassword()->click();
     EXPECT_EQ(wifi->passwordField()->displayText().toStdString(), kFixturePassword);
     wifi->passwordField()->setText(QStringLiteral("another pass"));
+    // Blanks at the ends of the SSID cannot be kept by the file: they are dropped, not refused.
+    wifi->ssidField()->setText(QStringLiteral("  My car 7 "));
     Save();
     ASSERT_TRUE(Reopen());
     EXPECT_EQ(frame().wifiPage()->passwordField()->text(), QStringLiteral("another pass"));
-    EXPECT_EQ(frame().wifiPage()->ssidField()->text(), QStringLiteral("KX-TMQ4_1234"));
+    EXPECT_EQ(frame().wifiPage()->ssidField()->text(), QStringLiteral("My car 7"));
 }
 
 // The main view as the sensitivity page reaches it: records the play requests it is handed.
