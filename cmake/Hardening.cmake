@@ -3,7 +3,10 @@
 # dpkg-buildflags gives them for this machine; the optimisation and debug flags it adds are left
 # to the build type, and its file-prefix maps are left out so that the compiler cache keeps
 # sharing objects between checkouts. The sanitizer and fuzzing builds keep their own flags.
-option(KX_HARDEN "Build with the distribution's hardening flags (dpkg-buildflags)" ON)
+# Off for now: the hardened optimised build writes the demo generator's recordings with one
+# sample-time entry short per track (the sanitizer and plain optimised builds do not), a sign of
+# undefined behaviour the flags bring out that is to be found before they are turned on.
+option(KX_HARDEN "Build with the distribution's hardening flags (dpkg-buildflags)" OFF)
 if(NOT KX_HARDEN OR KX_SANITIZE OR KX_TSAN OR KX_FUZZ)
     return()
 endif()
