@@ -56,7 +56,9 @@ void FitRestoredLayout(LayoutState& state, QSize view) {
     state.splitY = std::max(std::min(state.splitY, lowest), highest);
 }
 
-int LeftWidthForPointer(int x) { return std::max(0, x); }
+int LeftWidthForPointer(int x) {
+    return std::max(0, x);
+}
 
 int SplitYForPointer(int y, int scale, int border) {
     return std::max(y, border + TopHeight(scale) + GpsInfoHeight(scale));

@@ -6,18 +6,32 @@
 
 namespace kx {
 
-inline constexpr int kViewBorder = 6;  // the view's own resize border (0 while maximised)
-inline constexpr int kPanelGap = 6;    // gap between panels; also the splitter thickness
+inline constexpr int kViewBorder = 6;        // the view's own resize border (0 while maximised)
+inline constexpr int kPanelGap = 6;          // gap between panels; also the splitter thickness
 inline constexpr int kFrameMinWidth = 960;   // times the scale
 inline constexpr int kFrameMinHeight = 686;  // times the scale
 
-constexpr int TitleHeight(int s) { return 33 * s + 30; }
-constexpr int ToolBarHeight(int s) { return 35 * s; }
-constexpr int TopHeight(int s) { return TitleHeight(s) + ToolBarHeight(s); }  // 68 s + 30
-constexpr int InitialLeftWidth(int s) { return 224 * s; }
-constexpr int InitialSplitY(int frameHeight, int s) { return frameHeight - 152 * s - 44; }
-constexpr int TimelineHeight(int s) { return 152 * s + 27; }
-constexpr int GpsInfoHeight(int s) { return 75 * s; }
+constexpr int TitleHeight(int s) {
+    return 33 * s + 30;
+}
+constexpr int ToolBarHeight(int s) {
+    return 35 * s;
+}
+constexpr int TopHeight(int s) {
+    return TitleHeight(s) + ToolBarHeight(s);
+}  // 68 s + 30
+constexpr int InitialLeftWidth(int s) {
+    return 224 * s;
+}
+constexpr int InitialSplitY(int frameHeight, int s) {
+    return frameHeight - 152 * s - 44;
+}
+constexpr int TimelineHeight(int s) {
+    return 152 * s + 27;
+}
+constexpr int GpsInfoHeight(int s) {
+    return 75 * s;
+}
 
 // The least room a remembered layout gets back, times the scale: the left column keeps its
 // initial width (its panels are laid out for it), the file list its filters, path, buttons, a
