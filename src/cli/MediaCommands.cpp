@@ -33,18 +33,6 @@ std::string FourCCText(std::uint32_t code) {
     return text;
 }
 
-// A parse slot pair as the callers keep it, released at the end.
-struct Movie {
-    Movie() {
-        for (auto& f : files) f.gpsLength = f.accLength = -1;
-    }
-    ~Movie() {
-        ReleaseMP4(files[0]);
-        ReleaseMP4(files[1]);
-    }
-    MP4FILE files[2];
-};
-
 Json TrackJson(const TRAKBOX& track) {
     const SampleEntryRecord* entry =
         track.stsd.PSampleEntry.empty() ? nullptr : &track.stsd.PSampleEntry[0];
@@ -76,7 +64,7 @@ int RunInfo(const std::filesystem::path& path) {
     if (IsAviPath(path)) return RunAviInfo(path);
     if (!std::filesystem::is_regular_file(path)) return Failure("no such file: " + path.string());
     std::vector<std::uint8_t> gps(kGpsBufferSize), acc(kAccBufferSize);
-    Movie movie;
+    Mp4FilePair movie;
     MP4FILE& mp4 = movie.files[0];
     mp4.gpsBuffer = gps.data();
     mp4.gpsCapacity = gps.size();
@@ -117,7 +105,7 @@ int RunSamples(const SamplesOptions& options) {
     }
     if (!options.track) return UsageError("samples of an MP4 recording need --track N");
     const std::uint32_t trackId = *options.track;
-    Movie movie;
+    Mp4FilePair movie;
     const Mp4State state = OpenMP4(path, movie.files, false, RepairMode::kInMemory);
     // The tables of a repair in memory are not in the file: the samples are listed once the
     // file itself is mended.

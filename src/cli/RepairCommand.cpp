@@ -17,19 +17,6 @@ namespace {
 // The kvnm version the repair writes into the model name box.
 constexpr int kKvnmVersionRepaired = 2;
 
-struct Movie {
-    Movie() {
-        for (auto& f : files) f.gpsLength = f.accLength = -1;
-    }
-    ~Movie() {
-        ReleaseMP4(files[0]);
-        ReleaseMP4(files[1]);
-    }
-    Movie(const Movie&) = delete;
-    Movie& operator=(const Movie&) = delete;
-    MP4FILE files[2];
-};
-
 // The top-level boxes as the file holds them now, without any repair.
 struct Layout {
     std::uint64_t fileLength = 0;
@@ -41,7 +28,7 @@ Layout LayoutOf(const std::filesystem::path& path) {
     auto file = DiskFile::Open(path, DiskFile::Mode::kRead);
     if (!file) return layout;
     layout.fileLength = file->Size();
-    Movie movie;
+    Mp4FilePair movie;
     ParseMP4(*file, movie.files, false);
     layout.mdatLength = movie.files[0].mdat.size;
     return layout;
@@ -58,7 +45,7 @@ Json SampleCounts(const MP4FILE& mp4) {
 }
 
 int RepairMp4(const std::filesystem::path& path) {
-    Movie check;
+    Mp4FilePair check;
     const Mp4State found = OpenMP4(path, check.files, false, RepairMode::kInMemory);
     if (found == Mp4State::kPlayable) {
         PrintJson({{"file", path.string()}, {"repaired", false}, {"changes", Json::object()}});
@@ -68,7 +55,7 @@ int RepairMp4(const std::filesystem::path& path) {
         return Failure(path.string() + ": not a recording a repair can make playable");
 
     const Layout before = LayoutOf(path);
-    Movie movie;
+    Mp4FilePair movie;
     if (OpenMP4(path, movie.files, false, RepairMode::kInFile) != Mp4State::kRepaired)
         return Failure(path.string() + ": the repair could not be written (is it read-only?)");
     const Layout after = LayoutOf(path);

@@ -342,6 +342,21 @@ bool IsMP4Playable(const MP4FILE& file);
 int GetDurationSeconds(const MP4FILE& file);
 void ReleaseMP4(MP4FILE& file);
 
+// The two parse records OpenMP4 fills, with no sensor data asked for (lengths preset to -1),
+// released however the caller leaves.
+struct Mp4FilePair {
+    Mp4FilePair() {
+        for (MP4FILE& file : files) file.gpsLength = file.accLength = -1;
+    }
+    ~Mp4FilePair() {
+        ReleaseMP4(files[0]);
+        ReleaseMP4(files[1]);
+    }
+    Mp4FilePair(const Mp4FilePair&) = delete;
+    Mp4FilePair& operator=(const Mp4FilePair&) = delete;
+    MP4FILE files[2];
+};
+
 // Handler and format sets of playable tracks.
 bool IsPlayableAudioFormat(std::uint32_t format);
 bool IsPlayableVideoFormat(std::uint32_t format);
